@@ -1,0 +1,138 @@
+// The entry's command line: switches, drive lists, the search text and the help.
+#include "console/command_line.h"
+
+#include <cstdio>
+
+#include "console/messages.h"
+#include "database/name_folding.h"
+#include "platform/drives.h"
+#include "platform/output.h"
+
+void directory_of(std::string& path) {
+    std::size_t slash = path.rfind('\\');
+    if (slash != std::string::npos) path.erase(slash + 1);
+}
+
+void parse_drive_list(std::string& list, const std::string& text) {
+    for (char c : text) {
+        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!letter) fatal_error(12);
+        char upper = static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+        if (list.find(upper) == std::string::npos) list.push_back(upper);
+    }
+}
+
+namespace {
+
+void set_search_text(RunState& state, const std::string& text) {
+    if (text.size() > max_text_length) fatal_error(3);
+    state.search_text = text;
+    fold_name(state.search_text);
+}
+
+// The value behind the switch letter, with one separator skipped where the switch has one.
+std::string value_after(const std::string& arg, char separator) {
+    std::size_t start = 2;
+    if (separator && arg.size() > 2 && arg[2] == separator) start = 3;
+    return arg.size() > start ? arg.substr(start) : std::string();
+}
+
+void note_unknown_switch(char typed) {
+    std::string note = "Unbekannter Schalter -";
+    note.push_back(typed);
+    note += " wird ignoriert\n\n";
+    platform::write_stdout(note);
+}
+
+void parse_switch(RunState& state, const std::string& arg, const Edition& edition) {
+    char typed = arg.size() > 1 ? arg[1] : '\0';
+    char letter = (typed >= 'a' && typed <= 'z') ? static_cast<char>(typed - 'a' + 'A') : typed;
+    switch (letter) {
+        case 'H':
+        case '?':
+            state.help_level = (arg.size() > 2 && arg[2] == '2') ? 2 : 1;
+            break;
+        case 'R':
+            parse_drive_list(state.build_drives, value_after(arg, ':'));
+            state.build_requested = true;
+            break;
+        case 'D':
+            parse_drive_list(state.search_drives, value_after(arg, ':'));
+            break;
+        case 'S':
+            parse_drive_list(state.serial_drives, value_after(arg, ':'));
+            break;
+        case 'A':
+            state.all_drives = true;
+            break;
+        case 'U':
+            state.auto_create = true;
+            break;
+        case 'X':
+            state.exact = true;
+            break;
+        case 'P':
+            state.results_file = value_after(arg, '=');
+            break;
+        case '-':
+            set_search_text(state, arg.substr(1));
+            break;
+        case 'T':
+            if (edition.script_switch) {
+                state.script_directory = value_after(arg, '=');
+                break;
+            }
+            [[fallthrough]];
+        default:
+            note_unknown_switch(typed);
+            break;
+    }
+}
+
+}  // namespace
+
+void parse_arguments(RunState& state, int argc, const char* const* argv, const Edition& edition) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (!arg.empty() && (arg[0] == '-' || arg[0] == '/'))
+            parse_switch(state, arg, edition);
+        else
+            set_search_text(state, arg);
+    }
+}
+
+void print_help(int level, const Edition& edition) {
+    put_line("\n        VRZ v2.1                 Jorun Querlind    03.1995\n");
+    put_line("Schalter :");
+    put_line("  -h|?[2]  : Zeigt die [erweiterte] Hilfe an");
+    put_line("  -r[[:]d] : Erzeugt/Aktualisiert die Datenbank f\x81r ein/mehrere Laufwerk/e");
+    put_line("             ('d' steht f\x81r eine Liste von Laufwerken)");
+    put_line("  -d[:]d   : Definition der Laufwerke, auf denen bei Schalter -a gesucht");
+    put_line("             werden soll (kann mehrfach angegeben werden)");
+    put_line("  -a       : Suche \x81" "ber die bei -d definierten Laufwerke");
+    put_line("  -u       : fehlende Datenbanken werden automatisch erzeugt");
+    put_line("  -x       : genaue Suche (dem Suchausdruck kein * anh\x84ngen)");
+    if (level == 2) {
+        put_line("");
+        put_line("  -s[:]d   : Definition der Laufwerke, deren Datenbanken \x81" "ber die Datentr\x84ger-");
+        put_line("             nummer identifiziert werden sollen");
+        if (edition.script_switch) put_line("  -t[=]p   : Pfad p f\x81r vrz_temp.cmd definieren");
+        put_line("  -p[=]fn  : Suchergebnisse in die Datei fn schreiben");
+    }
+    put_line("");
+}
+
+void run_entry(RunState& state, int argc, const char* const* argv, const Edition& edition) {
+    if (auto bad = platform::load_drive_table()) fatal_error(12, "VRZ_DRIVES: " + *bad);
+    // The program file as the system names it; the database files live beside it.
+    auto program = platform::program_path();
+    if (!program) fatal_error(11, "vrz liegt auf keinem Laufwerk von VRZ_DRIVES");
+    state.program_directory = *program;
+    directory_of(state.program_directory);
+
+    state.help_level = argc <= 1 ? 2 : 0;
+    parse_arguments(state, argc, argv, edition);
+    if (state.help_level == 1 || state.help_level == 2) print_help(state.help_level, edition);
+    if (state.all_drives && state.search_drives.empty()) fatal_error(12, "-A ohne -Dx");
+    if (state.help_level == 0 && !state.build_requested && state.search_text.empty()) fatal_error(9);
+}

@@ -1,0 +1,15 @@
+// The message table and the one routine through which every error ends a run.
+#pragma once
+#include <string_view>
+
+// Texts 0..13, code page 850.
+extern const char* const message_table[14];
+
+// Prints message `number` (1..13) to standard error, with the detail in parentheses
+// when there is one, puts the terminal back and ends the process with `number` as the
+// exit code.
+[[noreturn]] void fatal_error(int number, const char* detail = nullptr);
+[[noreturn]] void fatal_error(int number, std::string_view detail);
+
+// Writes a text and one line feed to standard output (the help and notes' "puts").
+void put_line(std::string_view text);

@@ -1,0 +1,7 @@
+// The run flow after the command line: builds, searches, and handing the matches on.
+#pragma once
+#include "console/edition.h"
+#include "console/run_state.h"
+
+// Returns the exit code of a normal end (0 or 1); errors end the process on their own.
+int run_flow(RunState& state, const Edition& edition);

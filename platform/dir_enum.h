@@ -1,0 +1,47 @@
+// Enumerating one directory's entries as the system's find-first/find-next with the
+// directory attribute: hidden, system and unrepresentable entries are left out.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct DirEntry {
+    std::string name;
+    bool is_directory = false;
+};
+
+// Reads one host directory with large getdents64 batches. Entries come in the kernel's
+// order, "." and ".." included. Left out: names beginning with "." (other than "." and
+// ".."), mount points of virtual and network file systems, and directories whose names
+// hold "\", '"' or a control byte. A symbolic link is never a directory.
+class DirReader {
+public:
+    DirReader();
+    ~DirReader();
+    DirReader(const DirReader&) = delete;
+    DirReader& operator=(const DirReader&) = delete;
+
+    // False when the directory cannot be opened.
+    bool open(const std::string& host_path);
+    // The next entry; the name stays valid until the next call. False at the end or
+    // when reading fails.
+    bool next(std::string_view& name, bool& is_directory);
+    void close();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// All entries of a host directory; empty when it cannot be read.
+std::vector<DirEntry> list_directory(const std::string& host_path);
+
+// True when a name can stand in the system's paths and line-based files.
+bool representable_name(std::string_view name);
+// True when the host path is a mount point of a virtual or network file system.
+bool is_system_mount(std::string_view host_path);
+
+}  // namespace platform

@@ -1,0 +1,200 @@
+// Drive table and path translation between the DOS view and the host.
+#include "platform/drives.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/environment.h"
+
+namespace platform {
+
+namespace {
+
+// Host root of each drive A..Z; empty for an unmapped drive. C is "/" by default.
+std::array<std::string, 26> make_default_table() {
+    std::array<std::string, 26> table;
+    table['C' - 'A'] = "/";
+    return table;
+}
+
+std::array<std::string, 26> roots = make_default_table();
+
+int drive_number(char letter) {
+    unsigned char c = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(letter)));
+    if (c < 'A' || c > 'Z') return -1;
+    return c - 'A';
+}
+
+bool is_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// "/a/b/" -> "/a/b"; "/" stays.
+std::string strip_trailing_slashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string join(const std::string& root, std::string_view rest_with_backslashes) {
+    std::string rest(rest_with_backslashes);
+    for (char& c : rest)
+        if (c == '\\') c = '/';
+    while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+    if (rest.empty()) return root;
+    if (root == "/") return "/" + rest;
+    return root + "/" + rest;
+}
+
+bool exists(const std::string& host) {
+    struct stat st;
+    return stat(host.c_str(), &st) == 0;
+}
+
+// The NAME.EXE rule: "vrz_os2.exe" that does not exist stands for "vrz_os2".
+std::optional<std::string> resolve_exe(const std::string& host) {
+    if (exists(host)) return host;
+    std::size_t slash = host.rfind('/');
+    std::string dir = slash == std::string::npos ? "" : host.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? host : host.substr(slash + 1);
+    if (name.size() > 4) {
+        std::string suffix = name.substr(name.size() - 4);
+        for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (suffix == ".exe") {
+            std::string bare = name.substr(0, name.size() - 4);
+            for (char& c : bare) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (exists(dir + bare)) return dir + bare;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> load_drive_table() {
+    auto value = env("VRZ_DRIVES");
+    auto table = make_default_table();
+    if (value) {
+        std::string_view text = *value;
+        while (!text.empty()) {
+            std::size_t end = text.find(';');
+            std::string_view entry = text.substr(0, end);
+            text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+            if (entry.empty()) continue;  // "D=/a;;E=/b" and a trailing ";" are harmless
+            if (entry.size() < 3 || !is_letter(entry[0]) || entry[1] != '=' || entry[2] != '/')
+                return std::string(entry);
+            std::string root = strip_trailing_slashes(std::string(entry.substr(2)));
+            // Compare paths as the kernel names them, so that /proc/self/exe and getcwd
+            // (which resolve symbolic links) fall on the right drive.
+            if (char* real = realpath(root.c_str(), nullptr)) {
+                root = real;
+                free(real);
+            }
+            table[drive_number(entry[0])] = root;
+        }
+    }
+    roots = table;
+    return std::nullopt;
+}
+
+std::optional<std::string> drive_root(char letter) {
+    int n = drive_number(letter);
+    if (n < 0 || roots[n].empty()) return std::nullopt;
+    return roots[n];
+}
+
+std::optional<std::string> host_path(std::string_view dos) {
+    if (dos.size() >= 2 && dos[1] == ':' && is_letter(dos[0])) {
+        auto root = drive_root(dos[0]);
+        if (!root) return std::nullopt;
+        return join(*root, dos.substr(2));
+    }
+    if (!dos.empty() && dos[0] == '\\') {
+        auto root = drive_root(current_drive());
+        if (!root) return std::nullopt;
+        return join(*root, dos);
+    }
+    if (!dos.empty() && dos[0] == '/') return std::string(dos);
+    std::string rest(dos);
+    for (char& c : rest)
+        if (c == '\\') c = '/';
+    return rest;  // relative to the process's current directory
+}
+
+std::optional<std::string> dos_path(std::string_view host) {
+    int best = -1;
+    std::size_t best_length = 0;
+    for (int n = 0; n < 26; ++n) {
+        const std::string& root = roots[n];
+        if (root.empty()) continue;
+        bool holds;
+        if (root == "/") {
+            holds = !host.empty() && host[0] == '/';
+        } else {
+            holds = host.substr(0, root.size()) == root &&
+                    (host.size() == root.size() || host[root.size()] == '/');
+        }
+        if (holds && (best < 0 || root.size() > best_length)) {
+            best = n;
+            best_length = root.size();
+        }
+    }
+    if (best < 0) return std::nullopt;
+    std::string rest(host.substr(roots[best] == "/" ? 0 : best_length));
+    for (char& c : rest)
+        if (c == '/') c = '\\';
+    if (rest.empty()) rest = "\\";
+    std::string result(1, static_cast<char>('A' + best));
+    result += ':';
+    result += rest;
+    // "C:\a\" comes only from a host path with a trailing slash; keep the root's own "\".
+    while (result.size() > 3 && result.back() == '\\') result.pop_back();
+    return result;
+}
+
+char current_drive() {
+    char buffer[PATH_MAX];
+    if (!getcwd(buffer, sizeof buffer)) return 'C';
+    auto dos = dos_path(buffer);
+    if (!dos) return 'C';
+    return (*dos)[0];
+}
+
+std::optional<std::string> program_path() {
+    char buffer[PATH_MAX + 1];
+    ssize_t n = readlink("/proc/self/exe", buffer, PATH_MAX);
+    if (n <= 0) return std::nullopt;
+    buffer[n] = 0;
+    return dos_path(buffer);
+}
+
+std::optional<std::string> program_file(std::string_view dos) {
+    auto host = host_path(dos);
+    if (!host) return std::nullopt;
+    return resolve_exe(*host);
+}
+
+std::optional<std::string> find_on_path(std::string_view name) {
+    auto path = env("PATH");
+    if (!path) return std::nullopt;
+    std::string_view dirs = *path;
+    while (true) {
+        std::size_t end = dirs.find(':');
+        std::string dir(dirs.substr(0, end));
+        if (dir.empty()) dir = ".";
+        std::string candidate = dir + "/" + std::string(name);
+        struct stat st;
+        if (auto found = resolve_exe(candidate); found && stat(found->c_str(), &st) == 0 &&
+                                                 S_ISREG(st.st_mode) && access(found->c_str(), X_OK) == 0)
+            return found;
+        if (end == std::string_view::npos) break;
+        dirs = dirs.substr(end + 1);
+    }
+    return std::nullopt;
+}
+
+}  // namespace platform

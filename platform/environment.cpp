@@ -1,0 +1,14 @@
+// Environment variables.
+#include "platform/environment.h"
+
+#include <cstdlib>
+
+namespace platform {
+
+std::optional<std::string> env(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
+
+}  // namespace platform

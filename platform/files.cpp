@@ -1,0 +1,214 @@
+// Files by DOS path: binary handles, text streams, existence and deletion.
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/drives.h"
+
+namespace platform {
+
+namespace {
+
+FileStatus status_of_errno(int error) {
+    return (error == ENOENT || error == ENOTDIR) ? FileStatus::missing : FileStatus::failed;
+}
+
+}  // namespace
+
+FileStatus path_status(std::string_view dos) {
+    auto host = host_path(dos);
+    if (!host) return FileStatus::missing;
+    struct stat st;
+    if (stat(host->c_str(), &st) == 0) return FileStatus::ok;
+    return status_of_errno(errno);
+}
+
+bool delete_file(std::string_view dos) {
+    auto host = host_path(dos);
+    return host && unlink(host->c_str()) == 0;
+}
+
+bool rename_file(std::string_view from, std::string_view to) {
+    auto a = host_path(from);
+    auto b = host_path(to);
+    return a && b && ::rename(a->c_str(), b->c_str()) == 0;
+}
+
+File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+File::~File() { close(); }
+
+FileStatus File::open_read(std::string_view dos) {
+    close();
+    auto host = host_path(dos);
+    if (!host) return FileStatus::missing;
+    fd_ = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return status_of_errno(errno);
+    struct stat st;
+    if (fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+        close();
+        return FileStatus::failed;
+    }
+    return FileStatus::ok;
+}
+
+FileStatus File::create(std::string_view dos) {
+    close();
+    auto host = host_path(dos);
+    if (!host) return FileStatus::missing;
+    fd_ = ::open(host->c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) return status_of_errno(errno);
+    return FileStatus::ok;
+}
+
+void File::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+long File::read(void* buffer, std::size_t count) {
+    char* p = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::read(fd_, p + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(done);
+}
+
+long File::read_at(void* buffer, std::size_t count, std::int64_t offset) {
+    if (offset < 0) return -1;
+    char* p = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::pread(fd_, p + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(done);
+}
+
+long File::write(const void* buffer, std::size_t count) {
+    const char* p = static_cast<const char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(fd_, p + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(done);
+}
+
+std::int64_t File::seek(std::int64_t offset) {
+    if (offset < 0) return -1;
+    return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET);
+}
+
+std::int64_t File::position() { return ::lseek(fd_, 0, SEEK_CUR); }
+
+std::int64_t File::size() {
+    struct stat st;
+    if (fstat(fd_, &st) != 0) return -1;
+    return st.st_size;
+}
+
+TextFile::~TextFile() { close(); }
+
+FileStatus TextFile::open_read(std::string_view dos) {
+    close();
+    writing_ = false;
+    at_end_ = false;
+    buffer_.clear();
+    pos_ = 0;
+    return file_.open_read(dos);
+}
+
+FileStatus TextFile::open_write(std::string_view dos) {
+    close();
+    writing_ = true;
+    return file_.create(dos);
+}
+
+bool TextFile::fill() {
+    char chunk[4096];
+    long n = file_.read(chunk, sizeof chunk);
+    if (n <= 0) return false;
+    buffer_.erase(0, pos_);
+    pos_ = 0;
+    buffer_.append(chunk, static_cast<std::size_t>(n));
+    return true;
+}
+
+std::optional<std::string> TextFile::read_line(std::size_t max_chars) {
+    if (!file_.is_open() || writing_) return std::nullopt;
+    std::string line;
+    while (line.size() < max_chars) {
+        if (pos_ >= buffer_.size() && !fill()) {
+            at_end_ = true;
+            break;
+        }
+        char c = buffer_[pos_++];
+        if (c == '\r') {
+            // CR LF reads as LF; a lone CR stays.
+            if (pos_ >= buffer_.size()) fill();
+            if (pos_ < buffer_.size() && buffer_[pos_] == '\n') continue;
+        }
+        line.push_back(c);
+        if (c == '\n') break;
+    }
+    if (line.empty()) return std::nullopt;
+    return line;
+}
+
+bool TextFile::rewind() {
+    if (!file_.is_open()) return false;
+    buffer_.clear();
+    pos_ = 0;
+    at_end_ = false;
+    return file_.seek(0) == 0;
+}
+
+bool TextFile::write_text(std::string_view text) {
+    if (!file_.is_open() || !writing_) return false;
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        if (c == '\n') out.push_back('\r');
+        out.push_back(c);
+    }
+    return file_.write(out.data(), out.size()) == static_cast<long>(out.size());
+}
+
+bool TextFile::close() {
+    bool was_open = file_.is_open();
+    file_.close();
+    return was_open;
+}
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+// Files by DOS path: binary handles, text streams, existence and deletion.
+// Failures come back as values; nothing here ends the process.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A missing file (or a directory on its path, or an unmapped drive) is told apart
+// from every other failure.
+enum class FileStatus { ok, missing, failed };
+
+FileStatus path_status(std::string_view dos_path);
+// Failure is reported but ignored by every caller.
+bool delete_file(std::string_view dos_path);
+// Renames within one directory; replaces the target.
+bool rename_file(std::string_view from_dos_path, std::string_view to_dos_path);
+
+// One open binary file. Move-only; closes on destruction.
+class File {
+public:
+    File() = default;
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
+
+    FileStatus open_read(std::string_view dos_path);
+    // Creates a new empty file (replacing one of that name), read-write, mode 0666 & umask.
+    FileStatus create(std::string_view dos_path);
+    bool is_open() const { return fd_ >= 0; }
+    void close();
+
+    // Bytes read (fewer at end of file), or -1 on failure.
+    long read(void* buffer, std::size_t count);
+    // Reads count bytes at offset without moving the position; -1 on failure.
+    long read_at(void* buffer, std::size_t count, std::int64_t offset);
+    // Bytes written, or -1 on failure.
+    long write(const void* buffer, std::size_t count);
+    // New position, or -1 on failure.
+    std::int64_t seek(std::int64_t offset);
+    std::int64_t position();
+    // File size, or -1 on failure.
+    std::int64_t size();
+    int descriptor() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+// Text stream as the C run-time's "rt"/"wt" modes: reading turns CR LF into LF,
+// writing turns LF into CR LF.
+class TextFile {
+public:
+    TextFile() = default;
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+    ~TextFile();
+
+    FileStatus open_read(std::string_view dos_path);
+    FileStatus open_write(std::string_view dos_path);  // created or truncated
+    bool is_open() const { return file_.is_open(); }
+    // As fgets: at most max_chars characters, up to and including a line feed.
+    // Nothing at end of file or on a failed read.
+    std::optional<std::string> read_line(std::size_t max_chars);
+    bool at_end() const { return at_end_; }
+    bool rewind();
+    bool write_text(std::string_view text);
+    bool close();
+
+private:
+    bool fill();
+    File file_;
+    bool writing_ = false;
+    bool at_end_ = false;
+    std::string buffer_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace platform

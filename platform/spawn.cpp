@@ -1,0 +1,88 @@
+// Running a program and waiting for it.
+#include "platform/spawn.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/drives.h"
+
+extern char** environ;
+
+namespace platform {
+
+std::vector<std::string> split_command_tail(std::string_view tail) {
+    std::vector<std::string> args;
+    std::size_t i = 0;
+    const std::size_t n = tail.size();
+    while (true) {
+        while (i < n && (tail[i] == ' ' || tail[i] == '\t')) ++i;
+        if (i >= n) break;
+        std::string arg;
+        bool quoted = false;
+        while (i < n) {
+            char c = tail[i];
+            if (!quoted && (c == ' ' || c == '\t')) break;
+            if (c == '\\' && i + 1 < n && tail[i + 1] == '"') {
+                arg.push_back('"');
+                i += 2;
+                continue;
+            }
+            if (c == '"') {
+                quoted = !quoted;
+                ++i;
+                continue;
+            }
+            arg.push_back(c);
+            ++i;
+        }
+        args.push_back(std::move(arg));
+    }
+    return args;
+}
+
+RunResult run_and_wait_argv(const std::string& host_program, const std::vector<std::string>& args) {
+    RunResult result;
+    if (access(host_program.c_str(), F_OK) != 0) {
+        result.error = ENOENT;
+        return result;
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(host_program.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    int rc = posix_spawn(&pid, host_program.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (rc != 0) {
+        result.error = rc == EACCES ? ENOEXEC : rc;
+        return result;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            result.error = errno;
+            return result;
+        }
+    }
+    if (WIFEXITED(status)) {
+        result.exit_code = WEXITSTATUS(status);
+        // posix_spawn reports a failed exec as exit code 127 of the child.
+    } else {
+        result.exit_code = 128 + WTERMSIG(status);
+    }
+    return result;
+}
+
+RunResult run_and_wait(std::string_view dos_program, std::string_view arg_text) {
+    auto host = program_file(dos_program);
+    if (!host) {
+        RunResult result;
+        result.error = ENOENT;
+        return result;
+    }
+    return run_and_wait_argv(*host, split_command_tail(arg_text));
+}
+
+}  // namespace platform

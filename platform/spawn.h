@@ -1,0 +1,25 @@
+// Running a program and waiting for it, with one argument text split as a command tail.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Splits a command tail into arguments: blanks and tabs separate, double quotes group
+// and are dropped, a backslash directly before a double quote gives a literal quote.
+std::vector<std::string> split_command_tail(std::string_view tail);
+
+struct RunResult {
+    int exit_code = -1;  // the child's exit code, or -1 when the start failed
+    int error = 0;       // errno of a failed start (ENOENT, ENOMEM, EINVAL, ENOEXEC, ...)
+};
+
+// Starts the program (a DOS path, with the `.EXE` rule of program_file) with argv
+// {program, split(arg_text)...}, the caller's environment, and waits for it.
+RunResult run_and_wait(std::string_view dos_program, std::string_view arg_text);
+
+// Same with an argument vector given already split.
+RunResult run_and_wait_argv(const std::string& host_program, const std::vector<std::string>& args);
+
+}  // namespace platform

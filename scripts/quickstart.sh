@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets up and builds vrz, then runs vrz_os2 with the given arguments on the default
+# drive (C, the host root, unless VRZ_DRIVES says otherwise).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$(nproc)" >/dev/null
+exec build/bin/vrz_os2 "$@"

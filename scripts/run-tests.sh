@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs the whole suite twice: a normal build
+# and one with AddressSanitizer and UBSan. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+jobs=$(nproc)
+status=0
+for variant in normal asan; do
+  dir=build-ci-$variant
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  [ "$variant" = asan ] && flags+=(-DVRZ_SANITIZE=ON)
+  echo "== $variant build"
+  cmake -S . -B "$dir" "${flags[@]}" >/dev/null
+  if ! cmake --build "$dir" -j"$jobs" >"$dir/build.log" 2>&1; then
+    cat "$dir/build.log"
+    exit 1
+  fi
+  grep -E 'warning' "$dir/build.log" || true
+  echo "== $variant tests"
+  (cd "$dir" && ctest --output-on-failure -j"$jobs") || status=1
+done
+exit $status

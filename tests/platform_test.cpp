@@ -1,0 +1,256 @@
+// The host layer: drive mapping, program lookup, command tails, enumeration, output.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/dir_enum.h"
+#include "platform/drives.h"
+#include "platform/files.h"
+#include "platform/output.h"
+#include "platform/spawn.h"
+#include "test_support.h"
+
+namespace {
+
+// Maps drives for one test and puts the default table back afterwards.
+class DriveFixture : public ::testing::Test {
+protected:
+    void map(const std::string& table) {
+        setenv("VRZ_DRIVES", table.c_str(), 1);
+        ASSERT_FALSE(platform::load_drive_table().has_value());
+    }
+    void TearDown() override {
+        unsetenv("VRZ_DRIVES");
+        platform::load_drive_table();
+        if (!old_cwd.empty()) {
+            EXPECT_EQ(chdir(old_cwd.c_str()), 0);
+        }
+    }
+    void enter(const std::string& dir) {
+        old_cwd = std::filesystem::current_path().string();
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+    }
+    test::TempDir tmp;
+    std::string old_cwd;
+};
+
+TEST_F(DriveFixture, DosPathToHostPath) {
+    std::string e = tmp.mkdir("e");
+    map("E=" + e + ";d=/home/");
+    struct Case {
+        const char* dos;
+        std::string host;
+    };
+    const Case cases[] = {
+        {"E:\\a\\b", e + "/a/b"},
+        {"E:a\\b", e + "/a/b"},
+        {"e:\\a", e + "/a"},
+        {"E:", e},
+        {"E:\\", e},
+        {"D:\\x", "/home/x"},
+        {"C:\\usr\\lib", "/usr/lib"},
+        {"C:\\", "/"},
+        {"/var/tmp", "/var/tmp"},
+        {"rel\\sub", "rel/sub"},
+    };
+    for (const auto& c : cases) {
+        auto host = platform::host_path(c.dos);
+        ASSERT_TRUE(host.has_value()) << c.dos;
+        EXPECT_EQ(*host, c.host) << c.dos;
+    }
+    EXPECT_FALSE(platform::host_path("Q:\\x").has_value());
+}
+
+TEST_F(DriveFixture, HostPathToDosPathTakesLongestWholeComponentRoot) {
+    std::string e = tmp.mkdir("e");
+    std::string f = tmp.mkdir("e/inner");
+    tmp.mkdir("elsewhere");
+    map("E=" + e + ";F=" + f);
+    EXPECT_EQ(platform::dos_path(e + "/x/y"), "E:\\x\\y");
+    EXPECT_EQ(platform::dos_path(f + "/z"), "F:\\z");
+    EXPECT_EQ(platform::dos_path(f), "F:\\");
+    EXPECT_EQ(platform::dos_path(e), "E:\\");
+    // "e" is a prefix of "elsewhere" by bytes, not by component.
+    EXPECT_EQ(platform::dos_path(tmp.path() + "/elsewhere"), "C:" + [&] {
+        std::string p = tmp.path() + "/elsewhere";
+        std::replace(p.begin(), p.end(), '/', '\\');
+        return p;
+    }());
+}
+
+TEST_F(DriveFixture, CurrentDriveIsTheLongestRootHoldingTheCurrentDirectory) {
+    std::string e = tmp.mkdir("e");
+    std::string f = tmp.mkdir("e/f/g");
+    map("E=" + e + ";F=" + tmp.path() + "/e/f");
+    enter(f);
+    EXPECT_EQ(platform::current_drive(), 'F');
+    ASSERT_EQ(chdir(e.c_str()), 0);
+    EXPECT_EQ(platform::current_drive(), 'E');
+    ASSERT_EQ(chdir("/"), 0);
+    EXPECT_EQ(platform::current_drive(), 'C');
+}
+
+TEST_F(DriveFixture, WithoutDriveCNoDirectoryOutsideTheTableHasADrive) {
+    std::string e = tmp.mkdir("e");
+    map("C=" + e);
+    EXPECT_FALSE(platform::dos_path("/usr/bin").has_value());
+    enter("/");
+    EXPECT_EQ(platform::current_drive(), 'C');
+}
+
+TEST(DriveTable, MalformedEntriesAreNamed) {
+    const char* bad[] = {"E", "E=", "E=relative", "1=/tmp", "EE=/tmp", "E:/tmp"};
+    for (const char* entry : bad) {
+        std::string table = std::string("D=/tmp;") + entry;
+        setenv("VRZ_DRIVES", table.c_str(), 1);
+        auto result = platform::load_drive_table();
+        ASSERT_TRUE(result.has_value()) << entry;
+        EXPECT_EQ(*result, entry);
+    }
+    unsetenv("VRZ_DRIVES");
+    EXPECT_FALSE(platform::load_drive_table().has_value());
+}
+
+TEST_F(DriveFixture, ExeNamesFindTheHostProgram) {
+    std::string e = tmp.mkdir("e");
+    tmp.write("e/tools/cmd", "#!/bin/sh\n");
+    tmp.write("e/tools/real.exe", "x");
+    map("E=" + e);
+    EXPECT_EQ(platform::program_file("E:\\TOOLS\\CMD.EXE"), std::nullopt) << "directory case matters";
+    EXPECT_EQ(platform::program_file("E:\\tools\\CMD.EXE"), e + "/tools/cmd");
+    EXPECT_EQ(platform::program_file("E:\\tools\\cmd.exe"), e + "/tools/cmd");
+    EXPECT_EQ(platform::program_file("E:\\tools\\real.exe"), e + "/tools/real.exe");
+    EXPECT_EQ(platform::program_file("E:\\tools\\none.exe"), std::nullopt);
+}
+
+TEST_F(DriveFixture, PathLookupAppliesTheExeRule) {
+    std::string dir = tmp.mkdir("bin");
+    std::string prog = tmp.write("bin/cmd", "#!/bin/sh\n");
+    chmod(prog.c_str(), 0755);
+    const char* old = getenv("PATH");
+    std::string saved = old ? old : "";
+    setenv("PATH", ("/nonexistent:" + dir).c_str(), 1);
+    EXPECT_EQ(platform::find_on_path("CMD.EXE"), prog);
+    EXPECT_EQ(platform::find_on_path("OTHER.EXE"), std::nullopt);
+    setenv("PATH", saved.c_str(), 1);
+}
+
+TEST(CommandTail, SplitsLikeTheChildRunTime) {
+    struct Case {
+        const char* tail;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"   \t ", {}},
+        {"a b", {"a", "b"}},
+        {"a\tb  c", {"a", "b", "c"}},
+        {"\"a b\" c", {"a b", "c"}},
+        {"x\"a b\"y", {"xa by"}},
+        {"say \\\"hi\\\"", {"say", "\"hi\""}},
+        {"\"\"", {""}},
+        {"-A -P=C:\\UTIL\\PM-VRZ.$$$ -dEF proj", {"-A", "-P=C:\\UTIL\\PM-VRZ.$$$", "-dEF", "proj"}},
+        {"back\\slash", {"back\\slash"}},
+        {"\"open", {"open"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::split_command_tail(c.tail), c.args) << c.tail;
+}
+
+TEST_F(DriveFixture, ChildGetsTheSplitArgumentsAndItsExitCode) {
+    std::string e = tmp.mkdir("e");
+    std::string script = tmp.write("e/show", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > \"$(dirname \"$0\")/args\"\nexit 7\n");
+    chmod(script.c_str(), 0755);
+    map("E=" + e);
+    auto result = platform::run_and_wait("E:\\SHOW.EXE", "one \"two three\"\tfo\\\"ur $HOME");
+    EXPECT_EQ(result.exit_code, 7);
+    EXPECT_EQ(tmp.read("e/args"), "[one][two three][fo\"ur][$HOME]");
+    auto missing = platform::run_and_wait("E:\\NONE.EXE", "");
+    EXPECT_EQ(missing.exit_code, -1);
+    EXPECT_EQ(missing.error, ENOENT);
+}
+
+TEST_F(DriveFixture, EnumerationLeavesOutHiddenLinksAndUnrepresentableNames) {
+    tmp.mkdir("d/plain");
+    tmp.mkdir("d/.hidden");
+    tmp.mkdir("d/with\\backslash");
+    tmp.mkdir("d/with\"quote");
+    tmp.mkdir("d/ctrl\x01name");
+    tmp.mkdir("d/\xfc" "ber");
+    tmp.write("d/file.txt", "x");
+    tmp.write("d/.hiddenfile", "x");
+    symlink((tmp.path() + "/d/plain").c_str(), (tmp.path() + "/d/link").c_str());
+    auto entries = platform::list_directory(tmp.path() + "/d");
+    std::map<std::string, bool> seen;
+    for (const auto& e : entries) seen[e.name] = e.is_directory;
+    std::map<std::string, bool> expected = {
+        {".", true}, {"..", true}, {"plain", true}, {"\xfc" "ber", true},
+        {"file.txt", false}, {"link", false},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(Enumeration, MissingDirectoryGivesNothing) {
+    EXPECT_TRUE(platform::list_directory("/nonexistent/vrz").empty());
+}
+
+TEST(Enumeration, VirtualFileSystemMountsAreSystemEntries) {
+    EXPECT_TRUE(platform::is_system_mount("/proc"));
+    EXPECT_FALSE(platform::is_system_mount("/usr"));
+    for (const auto& e : platform::list_directory("/")) EXPECT_NE(e.name, "proc");
+}
+
+TEST_F(DriveFixture, FileStatusTellsMissingFromOtherFailures) {
+    std::string e = tmp.mkdir("e");
+    tmp.write("e/file", "data");
+    map("E=" + e);
+    EXPECT_EQ(platform::path_status("E:\\file"), platform::FileStatus::ok);
+    EXPECT_EQ(platform::path_status("E:\\none"), platform::FileStatus::missing);
+    EXPECT_EQ(platform::path_status("E:\\nodir\\none"), platform::FileStatus::missing);
+    EXPECT_EQ(platform::path_status("E:\\file\\below"), platform::FileStatus::missing);
+    EXPECT_EQ(platform::path_status("Q:\\x"), platform::FileStatus::missing);
+    platform::File f;
+    EXPECT_EQ(f.open_read("E:\\none"), platform::FileStatus::missing);
+    EXPECT_EQ(f.open_read("E:\\"), platform::FileStatus::failed);
+}
+
+TEST_F(DriveFixture, TextStreamsTranslateLineEnds) {
+    std::string e = tmp.mkdir("e");
+    map("E=" + e);
+    platform::TextFile out;
+    ASSERT_EQ(out.open_write("E:\\t.txt"), platform::FileStatus::ok);
+    out.write_text("one\ntwo\n");
+    out.close();
+    EXPECT_EQ(tmp.read("e/t.txt"), "one\r\ntwo\r\n");
+    platform::TextFile in;
+    ASSERT_EQ(in.open_read("E:\\t.txt"), platform::FileStatus::ok);
+    EXPECT_EQ(in.read_line(79), "one\n");
+    EXPECT_EQ(in.read_line(2), "tw");
+    EXPECT_EQ(in.read_line(79), "o\n");
+    EXPECT_EQ(in.read_line(79), std::nullopt);
+    EXPECT_TRUE(in.at_end());
+}
+
+TEST(Output, TerminalTextShowsCodePage850AndKeepsUtf8) {
+    struct Case {
+        std::string bytes;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"f\x81r", "für"},
+        {"Tempor\x84rdatei ge\x94" "ffnet", "Temporärdatei geöffnet"},
+        {"E:\\\xc3\xbc" "ber", "E:\\über"},  // valid UTF-8 passes
+        {"\xda\xc4 \xb3", "┌─ │"},
+        {"\xc4\xbf", "Ŀ"},                 // cp850 bytes that happen to be UTF-8 read as UTF-8
+        {"\xc3", "├"},                       // a lone lead byte is a code-page-850 byte
+        {"\xed\xa0\x80", "ÝáÇ"},             // surrogates are not valid UTF-8
+        {"plain\n", "plain\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::cp850_for_display(c.bytes), c.shown);
+}
+
+}  // namespace

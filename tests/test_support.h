@@ -1,0 +1,57 @@
+// Helpers shared by the tests: scratch directories and running a program as a child.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace test {
+
+// A scratch directory, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Creates the directory (and its parents) below the scratch directory; its host path.
+    std::string mkdir(const std::string& relative) const;
+    // Writes a file below the scratch directory (parents created); its host path.
+    std::string write(const std::string& relative, const std::string& bytes) const;
+    std::string read(const std::string& relative) const;
+    bool exists(const std::string& relative) const;
+
+private:
+    std::string path_;
+};
+
+std::string read_file(const std::string& host_path);
+void write_file(const std::string& host_path, const std::string& bytes);
+bool file_exists(const std::string& host_path);
+
+struct RunOutput {
+    std::string out;   // standard output, exact bytes
+    std::string err;   // standard error, exact bytes
+    int code = -1;     // exit code, or 128 + signal
+};
+
+struct RunOptions {
+    // Variables set (or, with an empty optional value marked by unset=true, removed)
+    // on top of the test's own environment.
+    std::vector<std::pair<std::string, std::string>> env;
+    std::vector<std::string> unset;
+    std::string cwd;
+    std::string stdin_bytes;
+    bool new_session = true;  // no controlling terminal, as under CI
+};
+
+RunOutput run(const std::string& program, const std::vector<std::string>& args,
+              const RunOptions& options = {});
+
+// Path of a program built into build/bin.
+std::string bin(const std::string& name);
+// Path below the source tree.
+std::string source(const std::string& relative);
+
+}  // namespace test
