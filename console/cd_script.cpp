@@ -1,0 +1,35 @@
+// The change-directory script: four CR LF lines that change directory, then drive.
+#include "console/cd_script.h"
+
+#include <string>
+
+#include "console/messages.h"
+#include "platform/atomic_file.h"
+
+void write_cd_script(RunState& state, const char* path) {
+    std::string& script = state.path_buffer;
+    if (state.script_directory) {
+        script = *state.script_directory;
+        if (script.empty() || script.back() != '\\') script += '\\';
+    } else {
+        script = state.program_directory;
+    }
+    script += "vrz_temp.cmd";
+    if (script.size() > max_path_length) fatal_error(3, script.c_str());
+
+    std::string text = "@ECHO OFF\r\nREM VRZ von J.Querlind\r\nCD \"";
+    text += path;
+    text += "\"\r\n";
+    text += path[0];
+    text += ":\r\n";
+
+    // Written beside the old script and renamed over it, so that a caller never runs half
+    // a script and a failed run leaves the old one as it was.
+    platform::AtomicFile file;
+    if (file.create(script) != platform::FileStatus::ok) fatal_error(10, script.c_str());
+    if (file.file().write(text.data(), text.size()) != static_cast<long>(text.size())) {
+        file.abandon();  // fatal_error ends the process without running destructors
+        fatal_error(6, script.c_str());
+    }
+    if (!file.commit()) fatal_error(10, script.c_str());
+}
