@@ -3,5 +3,7 @@
 #include "console/edition.h"
 #include "console/run_state.h"
 
+class DirFinder;
+
 // Returns the exit code of a normal end (0 or 1); errors end the process on their own.
-int run_flow(RunState& state, const Edition& edition);
+int run_flow(RunState& state, DirFinder& finder, const Edition& edition);
