@@ -1,0 +1,45 @@
+// MemoryConsole: the in-memory console with its scripted keyboard.
+#include "selectwin/memory_console.h"
+
+#include "selectwin/key_codes.h"
+
+void MemoryConsole::press(int key_code) {
+    if (key_code >= key::extended) {
+        input_.push_back(0);
+        input_.push_back(key_code - key::extended);
+    } else {
+        input_.push_back(key_code);
+    }
+}
+
+void MemoryConsole::press(std::initializer_list<int> key_codes) {
+    for (int code : key_codes) press(code);
+}
+
+std::string MemoryConsole::text(int line, int first, int last) const {
+    if (last == 0) last = screen_.columns();
+    std::string bytes;
+    for (int x = first; x <= last; ++x) bytes.push_back(static_cast<char>(screen_.cell(x, line).byte));
+    return bytes;
+}
+
+void MemoryConsole::set_window(int left, int top, int right, int bottom) {
+    screen_.set_window(left, top, right, bottom);
+}
+
+void MemoryConsole::save_cells(int left, int top, int right, int bottom, unsigned char* buffer) {
+    screen_.save_cells(left, top, right, bottom, buffer);
+}
+
+void MemoryConsole::restore_cells(int left, int top, int right, int bottom,
+                                  const unsigned char* buffer) {
+    screen_.restore_cells(left, top, right, bottom, buffer);
+}
+
+int MemoryConsole::read_character() {
+    if (on_read_) on_read_(*this);
+    if (input_.empty()) return key::escape;
+    int character = input_.front();
+    input_.pop_front();
+    return character;
+}

@@ -1,0 +1,73 @@
+// select_directory and get_key: the key loop of the selection window.
+#include <string>
+
+#include "console/messages.h"
+#include "database/double_list.h"
+#include "platform/output.h"
+#include "platform/process.h"
+#include "selectwin/key_codes.h"
+#include "selectwin/select_window.h"
+#include "selectwin/terminal_console.h"
+
+namespace {
+
+constexpr const char* title = " Verzeichnisauswahl ";
+constexpr int max_rows = 12;
+
+// Text columns for the longest entry: even, 30..70.
+int window_width(std::size_t longest) {
+    int width = longest > 70 ? 70 : static_cast<int>(longest);
+    if (width < 30) width = 30;
+    if (width % 2) ++width;
+    return width;
+}
+
+}  // namespace
+
+int get_key(Console& console) {
+    const int c = console.read_character();
+    // 0xE0 is the prefix of the separate cursor block; both blocks give the same codes.
+    if (c == 0 || c == 0xE0) return key::extended + console.read_character();
+    return c;
+}
+
+const char* select_directory(DoubleList& list, Console& console) {
+    if (list.count() == 0) return nullptr;
+    SelectWindow window(console);
+    window.open_window(list, title, window_width(list.longest()), max_rows);
+    for (;;) {
+        const int code = get_key(console);
+        switch (code) {
+        case key::enter:
+            window.close_window();
+            return window.chosen();
+        case key::escape:
+            window.close_window();
+            fatal_error(1);
+        case key::home: window.shift_home(); break;
+        case key::up: window.line_up(); break;
+        case key::page_up: window.page_up(); break;
+        case key::left: window.shift_left(); break;
+        case key::right: window.shift_right(); break;
+        case key::end: window.shift_end(); break;
+        case key::down: window.line_down(); break;
+        case key::page_down: window.page_down(); break;
+        default:
+            if ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z'))
+                window.jump_to_letter(code);
+        }
+    }
+}
+
+const char* select_directory(DoubleList& list, ScreenSize size) {
+    if (list.count() == 0) return nullptr;
+    std::string problem;
+    std::unique_ptr<TerminalConsole> terminal = TerminalConsole::open(size, problem);
+    if (!terminal) {
+        // No message of the table fits a missing terminal; as with Esc, nothing was chosen.
+        platform::write_stderr("\nFehler : kein Terminal f\x81r die Verzeichnisauswahl  (" +
+                               problem + ")\n");
+        platform::end_process(1);
+    }
+    return select_directory(list, *terminal);
+}

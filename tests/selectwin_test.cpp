@@ -1,0 +1,610 @@
+// The selection window on the in-memory screen, cell by cell: geometry, frame, scroll
+// marks, moving the highlight, the keys, and the screen put back on every way out.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "database/double_list.h"
+#include "platform/process.h"
+#include "selectwin/key_codes.h"
+#include "selectwin/memory_console.h"
+#include "selectwin/select_window.h"
+#include "test_support.h"
+
+namespace {
+
+const char* const title = " Verzeichnisauswahl ";
+constexpr unsigned char normal = 0x70;
+constexpr unsigned char highlight = 0x0F;
+const std::string corner_top_left = "\xDA", corner_top_right = "\xBF";
+constexpr unsigned char vertical = 0xB3, up_arrow = 0x18, down_arrow = 0x19, mark = 0xDB,
+                        track = 0xB1;
+
+// Everything a person could see: every cell and the cursor.
+struct Snapshot {
+    std::vector<std::pair<unsigned char, unsigned char>> cells;
+    int column = 0;
+    int line = 0;
+    Console::CursorShape shape = Console::CursorShape::normal;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot(const MemoryConsole& console) {
+    const CellScreen& s = console.screen();
+    Snapshot shot;
+    for (int y = 1; y <= s.lines(); ++y)
+        for (int x = 1; x <= s.columns(); ++x)
+            shot.cells.emplace_back(s.cell(x, y).byte, s.cell(x, y).attribute);
+    shot.column = s.cursor_column();
+    shot.line = s.cursor_line();
+    shot.shape = s.cursor_shape();
+    return shot;
+}
+
+// Where two snapshots differ first, for a failure a person can read.
+std::string difference(const Snapshot& a, const Snapshot& b, int columns) {
+    for (std::size_t i = 0; i < a.cells.size() && i < b.cells.size(); ++i) {
+        if (a.cells[i] != b.cells[i]) {
+            char text[96];
+            std::snprintf(text, sizeof text, "cell (%d, %d): %02X/%02X against %02X/%02X",
+                          static_cast<int>(i % columns) + 1, static_cast<int>(i / columns) + 1,
+                          a.cells[i].first, a.cells[i].second, b.cells[i].first, b.cells[i].second);
+            return text;
+        }
+    }
+    return "cursor (" + std::to_string(a.column) + ", " + std::to_string(a.line) + ") against (" +
+           std::to_string(b.column) + ", " + std::to_string(b.line) + ")";
+}
+
+#define EXPECT_SCREEN_EQ(a, b) EXPECT_TRUE((a) == (b)) << difference((a), (b), 80)
+
+// Path k (from 1) of a generated list: "C:\DIR07".
+std::string path(int k) {
+    char text[16];
+    std::snprintf(text, sizeof text, "C:\\DIR%02d", k);
+    return text;
+}
+
+// A line of n characters whose every position can be told apart: "C:\" and then digits.
+std::string long_path(int n) {
+    std::string text = "C:\\";
+    for (int i = 3; i < n; ++i) text.push_back(static_cast<char>('0' + (i + 1) % 10));
+    return text;
+}
+
+// The list area of a window of `width` columns and `rows` lines on the 80 x 25 screen.
+struct Area {
+    int left, right, top, bottom;
+};
+Area area(int width, int rows) {
+    const int left = (80 - width) / 2, top = (25 - rows) / 2;
+    return {left, left + width - 1, top, top + rows - 1};
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    MemoryConsole console{80, 25};
+    DoubleList list;
+    std::vector<std::string> entries;
+    SelectWindow window{console};
+
+    // The screen under the window: every cell different, in attributes other than the
+    // window's, the cursor somewhere in the middle.
+    WindowTest() {
+        std::vector<unsigned char> cells;
+        const char* bytes = "0123456789abcdefghij\x81\x84\x94";
+        for (int y = 1; y <= 25; ++y)
+            for (int x = 1; x <= 80; ++x) {
+                cells.push_back(static_cast<unsigned char>(bytes[(x * 7 + y) % 23]));
+                cells.push_back((x + y) % 7 ? 0x1E : 0x4F);
+            }
+        console.restore_cells(1, 1, 80, 25, cells.data());
+        console.move_cursor(7, 21);
+        console.set_foreground(14);
+        console.set_background(1);
+    }
+
+    void fill(const std::vector<std::string>& texts) {
+        for (const std::string& t : texts) {
+            entries.push_back(t);
+            list.append(t);
+        }
+    }
+    // n generated paths, the first made up with 'x' to `longest` characters.
+    void fill(int n, std::size_t longest = 0) {
+        std::vector<std::string> texts;
+        for (int k = 1; k <= n; ++k) texts.push_back(path(k));
+        if (texts[0].size() < longest) texts[0].append(longest - texts[0].size(), 'x');
+        fill(texts);
+    }
+    void open(int width) { window.open_window(list, title, width, 12); }
+
+    std::string text(int line, int first, int last) const { return console.text(line, first, last); }
+    unsigned char byte(int x, int y) const { return console.screen().cell(x, y).byte; }
+    unsigned char attribute(int x, int y) const { return console.screen().cell(x, y).attribute; }
+
+    // List line `row` shows `shown`, cut or made up with blanks to the width, in one
+    // attribute.
+    void expect_line(const Area& a, int row, const std::string& shown, unsigned char attr) {
+        const int width = a.right - a.left + 1;
+        std::string expected = shown.substr(0, static_cast<std::size_t>(width));
+        expected.resize(static_cast<std::size_t>(width), ' ');
+        const int y = a.top + row - 1;
+        EXPECT_EQ(text(y, a.left, a.right), expected) << "list line " << row;
+        for (int x = a.left; x <= a.right; ++x)
+            ASSERT_EQ(attribute(x, y), attr) << "list line " << row << ", column " << x;
+    }
+    // The list area shows the entries from `first` (1-based) on, the one on `row`
+    // highlighted and shifted by `shift`, the others normal from their start.
+    void expect_list(const Area& a, int first, int row, int shift = 0) {
+        for (int r = 1; r <= a.bottom - a.top + 1; ++r) {
+            const std::string& entry = entries[static_cast<std::size_t>(first + r - 2)];
+            if (r == row)
+                expect_line(a, r, entry.substr(static_cast<std::size_t>(shift)), highlight);
+            else
+                expect_line(a, r, entry, normal);
+        }
+    }
+    // The frame column right of the list area in scroll mode, the mark on track cell `at`.
+    void expect_scroll_marks(const Area& a, int at) {
+        const int x = a.right + 1;
+        EXPECT_EQ(byte(x, a.top), up_arrow);
+        EXPECT_EQ(attribute(x, a.top), highlight);
+        for (int j = 1; j <= 10; ++j) {
+            EXPECT_EQ(byte(x, a.top + j), j == at ? mark : track) << "track cell " << j;
+            EXPECT_EQ(attribute(x, a.top + j), normal);
+        }
+        EXPECT_EQ(byte(x, a.bottom), down_arrow);
+        EXPECT_EQ(attribute(x, a.bottom), highlight);
+    }
+};
+
+TEST_F(WindowTest, TwentyEntriesOnEightyByTwentyFiveCellForCell) {
+    fill(20, 45);
+    const Snapshot before = snapshot(console);
+    open(46);
+
+    // Frame 16..63 x 5..18 around the list area 17..62 x 6..17.
+    EXPECT_EQ(text(5, 16, 63), "\xDA" + std::string(12, '\xC4') + title +
+                                   std::string(14, '\xC4') + "\xBF");
+    EXPECT_EQ(text(18, 16, 63), "\xC0" + std::string(46, '\xC4') + "\xD9");
+    for (int x = 16; x <= 63; ++x) {
+        EXPECT_EQ(attribute(x, 5), normal);
+        EXPECT_EQ(attribute(x, 18), normal);
+    }
+    for (int y = 6; y <= 17; ++y) {
+        EXPECT_EQ(byte(16, y), vertical);
+        EXPECT_EQ(attribute(16, y), normal);
+    }
+    const Area a{17, 62, 6, 17};
+    expect_scroll_marks(a, 1);
+    expect_list(a, 1, 1);
+
+    // Nothing outside the frame changed.
+    const Snapshot now = snapshot(console);
+    for (int y = 1; y <= 25; ++y)
+        for (int x = 1; x <= 80; ++x) {
+            if (x >= 16 && x <= 63 && y >= 5 && y <= 18) continue;
+            const std::size_t i = static_cast<std::size_t>((y - 1) * 80 + x - 1);
+            ASSERT_EQ(now.cells[i], before.cells[i]) << "(" << x << ", " << y << ")";
+        }
+    EXPECT_EQ(console.screen().cursor_shape(), Console::CursorShape::hidden);
+}
+
+TEST_F(WindowTest, TwelveEntriesHaveAPlainFrameThirteenHaveScrollMarks) {
+    fill(12);
+    open(30);
+    const Area a = area(30, 12);
+    for (int y = a.top; y <= a.bottom; ++y) {
+        EXPECT_EQ(byte(a.right + 1, y), vertical);
+        EXPECT_EQ(attribute(a.right + 1, y), normal);
+    }
+    expect_list(a, 1, 1);
+
+    MemoryConsole other(80, 25);
+    DoubleList thirteen;
+    for (int k = 1; k <= 13; ++k) thirteen.append(path(k));
+    SelectWindow scrolling(other);
+    scrolling.open_window(thirteen, title, 30, 12);
+    const int x = a.right + 1;
+    EXPECT_EQ(other.screen().cell(x, a.top).byte, up_arrow);
+    EXPECT_EQ(other.screen().cell(x, a.top + 1).byte, mark);
+    EXPECT_EQ(other.screen().cell(x, a.top + 2).byte, track);
+    EXPECT_EQ(other.screen().cell(x, a.bottom).byte, down_arrow);
+    EXPECT_EQ(other.text(a.bottom, a.left, a.left + 7), path(12));
+}
+
+TEST_F(WindowTest, PositionMarkFollowsTheEntryOnTheTrack) {
+    fill(40);
+    open(30);
+    const Area a = area(30, 12);
+    const std::pair<int, int> cases[] = {{1, 1},  {2, 1},   {4, 2},   {20, 6},  {35, 9},
+                                         {36, 10}, {37, 10}, {39, 10}, {40, 10}};
+    int index = 1;
+    for (auto [entry, cell] : cases) {
+        while (index < entry) {
+            window.line_down();
+            ++index;
+        }
+        ASSERT_EQ(window.index(), entry);
+        expect_scroll_marks(a, cell);
+    }
+}
+
+TEST_F(WindowTest, DownOnTheLastLineScrollsTheListAndKeepsTheFrameColumn) {
+    fill(20);
+    open(30);
+    const Area a = area(30, 12);
+    for (int i = 0; i < 12; ++i) window.line_down();
+    EXPECT_EQ(window.index(), 13);
+    EXPECT_EQ(window.row(), 12);
+    expect_list(a, 2, 12);
+    expect_scroll_marks(a, 7);  // 10 * 13 / 20 + 1
+    for (int y = a.top; y <= a.bottom; ++y) EXPECT_EQ(byte(a.left - 1, y), vertical);
+}
+
+TEST_F(WindowTest, UpOnLineOneWithEntriesAboveInsertsALineBelowTheFrameColumn) {
+    fill(20);
+    open(30);
+    const Area a = area(30, 12);
+    for (int i = 0; i < 12; ++i) window.line_down();
+    window.page_up();  // to line 1 without scrolling: entry 2
+    expect_list(a, 2, 1);
+
+    window.line_up();
+    EXPECT_EQ(window.index(), 1);
+    EXPECT_EQ(window.row(), 1);
+    // The list moved down: entry 2 redrawn normal on line 2, entry 1 highlighted on 1.
+    expect_list(a, 1, 1);
+    expect_scroll_marks(a, 1);
+    for (int y = a.top; y <= a.bottom; ++y) EXPECT_EQ(byte(a.left - 1, y), vertical);
+
+    const Snapshot at_top = snapshot(console);
+    window.line_up();  // on the first entry: nothing at all
+    EXPECT_SCREEN_EQ(snapshot(console), at_top);
+    EXPECT_EQ(window.index(), 1);
+}
+
+TEST_F(WindowTest, TwoEntriesUpOnTheFirstAndDownOnTheLastChangeNothing) {
+    fill(2);
+    open(30);
+    const Snapshot first = snapshot(console);
+    window.line_up();
+    EXPECT_SCREEN_EQ(snapshot(console), first);
+    window.line_down();
+    const Snapshot second = snapshot(console);
+    expect_list(area(30, 2), 1, 2);
+    window.line_down();
+    EXPECT_SCREEN_EQ(snapshot(console), second);
+    EXPECT_EQ(window.index(), 2);
+}
+
+TEST_F(WindowTest, PagingOnAndOffTheEdgeLines) {
+    fill(20);
+    open(30);
+    const Area a = area(30, 12);
+
+    window.page_down();  // line 1 to line 12 without scrolling
+    EXPECT_EQ(window.index(), 12);
+    expect_list(a, 1, 12);
+
+    window.page_down();  // on line 12: a page down, stopping at the last entry
+    EXPECT_EQ(window.index(), 20);
+    EXPECT_EQ(window.row(), 12);
+    expect_list(a, 9, 12);
+    expect_scroll_marks(a, 10);
+
+    const Snapshot at_end = snapshot(console);
+    window.page_down();
+    EXPECT_SCREEN_EQ(snapshot(console), at_end);
+
+    window.page_up();  // line 12 to line 1 without scrolling
+    EXPECT_EQ(window.index(), 9);
+    EXPECT_EQ(window.row(), 1);
+    expect_list(a, 9, 1);
+
+    window.page_up();  // on line 1: up by up to a page, stopping at the first entry
+    EXPECT_EQ(window.index(), 1);
+    expect_list(a, 1, 1);
+}
+
+TEST_F(WindowTest, PageDownWithFewerEntriesLeftThanLinesStopsAtTheLast) {
+    fill(15);
+    open(30);
+    const Area a = area(30, 12);
+    window.page_down();
+    window.page_down();
+    EXPECT_EQ(window.index(), 15);
+    EXPECT_EQ(window.row(), 12);
+    expect_list(a, 4, 12);
+}
+
+TEST_F(WindowTest, HorizontalScrollOfALongHighlightedLine) {
+    const std::string hundred = long_path(100);
+    fill({hundred, "C:\\SHORT"});
+    open(70);
+    const Area a = area(70, 2);
+    expect_list(a, 1, 1);
+
+    window.shift_end();
+    expect_line(a, 1, hundred.substr(30), highlight);  // characters 31..100
+    window.shift_right();
+    EXPECT_EQ(window.shift(), 30);
+    window.shift_home();
+    expect_line(a, 1, hundred, highlight);
+    for (int i = 0; i < 3; ++i) window.shift_right();
+    expect_line(a, 1, hundred.substr(3), highlight);
+    window.shift_left();
+    expect_line(a, 1, hundred.substr(2), highlight);
+    for (int i = 0; i < 5; ++i) window.shift_left();
+    EXPECT_EQ(window.shift(), 0);
+    expect_line(a, 1, hundred, highlight);
+    // The frame column stays: a line of exactly the width does not wrap.
+    EXPECT_EQ(byte(a.right + 1, a.top), vertical);
+
+    window.shift_end();
+    window.line_down();  // the long line from its start again, normal
+    expect_list(a, 1, 2);
+    EXPECT_EQ(window.shift(), 0);
+
+    const Snapshot fits = snapshot(console);
+    window.shift_right();  // a line that fits does not move
+    window.shift_end();
+    EXPECT_SCREEN_EQ(snapshot(console), fits);
+}
+
+TEST_F(WindowTest, JumpToLetterMovesToTheFirstEntryOfThatDrive) {
+    std::vector<std::string> texts;
+    for (int k = 1; k <= 20; ++k) {
+        const char drive = k <= 5 ? 'C' : k <= 10 ? 'D' : k <= 18 ? 'E' : 'F';
+        texts.push_back(std::string(1, drive) + ":\\DIR" + std::to_string(k));
+    }
+    fill(texts);
+    open(30);
+    const Area a = area(30, 12);
+
+    struct Case {
+        int letter, index, row, first_shown;
+    };
+    const Case cases[] = {
+        {'e', 11, 11, 1},  // down, no scrolling
+        {'D', 6, 6, 1},    // up, either case
+        {'d', 6, 6, 1},    // the same letter again stays
+        {'F', 19, 12, 8},  // down, scrolling line by line
+        {'c', 1, 1, 1},    // up to the top, scrolling back
+    };
+    for (const Case& c : cases) {
+        window.jump_to_letter(c.letter);
+        EXPECT_EQ(window.index(), c.index) << static_cast<char>(c.letter);
+        EXPECT_EQ(window.row(), c.row) << static_cast<char>(c.letter);
+        expect_list(a, c.first_shown, c.row);
+    }
+    // The list's own cursor follows: one more step down lands on the next entry.
+    window.jump_to_letter('E');
+    window.line_down();
+    EXPECT_STREQ(window.chosen(), "E:\\DIR12");
+
+    const Snapshot before = snapshot(console);
+    window.jump_to_letter('x');  // no entry on that drive
+    EXPECT_SCREEN_EQ(snapshot(console), before);
+    EXPECT_EQ(window.index(), 12);
+    window.line_up();
+    EXPECT_STREQ(window.chosen(), "E:\\DIR11");
+}
+
+TEST_F(WindowTest, CloseWindowPutsScreenAndCursorBack) {
+    fill(20, 45);
+    const Snapshot before = snapshot(console);
+    open(46);
+    window.line_down();
+    window.page_down();
+    window.shift_end();
+    window.close_window();
+    Snapshot after = snapshot(console);
+    EXPECT_EQ(after.shape, Console::CursorShape::normal);
+    EXPECT_SCREEN_EQ(after, before);
+    // The console's attribute stays at normal.
+    EXPECT_EQ(console.screen().attribute(), normal);
+}
+
+// select_directory with a scripted keyboard.
+class SelectTest : public WindowTest {};
+
+TEST_F(SelectTest, WidthFollowsTheLongestEntry) {
+    const std::pair<std::size_t, int> cases[] = {{10, 30}, {29, 30}, {30, 30}, {31, 32}, {32, 32},
+                                                 {45, 46}, {69, 70}, {70, 70}, {71, 70}, {150, 70}};
+    for (const auto& c : cases) {
+        const std::size_t longest = c.first;
+        const int width = c.second;
+        MemoryConsole screen(80, 25);
+        DoubleList two;
+        const std::string first = long_path(static_cast<int>(longest));
+        two.append(first);
+        two.append("C:\\B");
+        const Area a = area(width, 2);
+        bool looked = false;
+        screen.on_read([&](const MemoryConsole& s) {
+            if (looked) return;
+            looked = true;
+            EXPECT_EQ(s.text(a.top - 1, a.left - 1, a.left - 1), corner_top_left) << longest;
+            EXPECT_EQ(s.text(a.top - 1, a.right + 1, a.right + 1), corner_top_right) << longest;
+            // Longer lines are cut at the width; the frame stays beside them.
+            EXPECT_EQ(s.text(a.top, a.left, a.right),
+                      (first + std::string(70, ' ')).substr(0, static_cast<std::size_t>(width)));
+            EXPECT_EQ(s.screen().cell(a.right + 1, a.top).byte, vertical);
+        });
+        screen.press(key::enter);
+        EXPECT_STREQ(select_directory(two, screen), first.c_str());
+        EXPECT_TRUE(looked);
+    }
+}
+
+TEST_F(SelectTest, KeysMoveTheHighlightAndEnterReturnsIt) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        int chosen;
+    };
+    const Case cases[] = {
+        {"Enter at once", {}, 1},
+        {"Down Down", {key::down, key::down}, 3},
+        {"Down Up", {key::down, key::up}, 1},
+        {"PgDn", {key::page_down}, 12},
+        {"PgDn PgDn PgUp", {key::page_down, key::page_down, key::page_up}, 9},
+        {"letter", {'c'}, 1},
+        {"Home End Left Right leave the entry", {key::end, key::left, key::home, key::right}, 1},
+    };
+    for (const Case& c : cases) {
+        MemoryConsole screen(80, 25);
+        DoubleList twenty;
+        for (int k = 1; k <= 20; ++k) twenty.append(path(k));
+        for (int k : c.keys) screen.press(k);
+        screen.press(key::enter);
+        EXPECT_EQ(select_directory(twenty, screen), path(c.chosen)) << c.name;
+        EXPECT_EQ(screen.keys_left(), 0u) << c.name;
+    }
+}
+
+TEST_F(SelectTest, ExtendedKeysFromEitherCursorBlock) {
+    // The separate cursor block sends 0xE0 where the keypad sends 0.
+    console.press_raw(0xE0);
+    console.press_raw(key::down - key::extended);
+    console.press_raw(0);
+    console.press_raw(key::down - key::extended);
+    EXPECT_EQ(get_key(console), key::down);
+    EXPECT_EQ(get_key(console), key::down);
+    console.press('a');
+    EXPECT_EQ(get_key(console), 'a');
+}
+
+TEST_F(SelectTest, OtherKeysDoNothing) {
+    fill(20);
+    const int ignored[] = {key::f1, key::f1 + 9, key::insert, key::del, key::tab, '0', '7', ' ',
+                           '-', key::backspace, 0x81, 0xE1, key::extended + 119};
+    for (int k : ignored) console.press(k);
+    console.press(key::enter);
+    bool have_first = false;
+    Snapshot first;
+    int reads = 0;
+    console.on_read([&](const MemoryConsole& s) {
+        ++reads;
+        if (!have_first) {
+            first = snapshot(s);
+            have_first = true;
+        } else {
+            EXPECT_SCREEN_EQ(snapshot(s), first);
+        }
+    });
+    EXPECT_EQ(select_directory(list, console), entries[0]);
+    EXPECT_GT(reads, 13);
+}
+
+TEST_F(SelectTest, EnterPutsScreenAndCursorBack) {
+    fill(20, 45);
+    const Snapshot before = snapshot(console);
+    console.press({key::page_down, key::down, key::end, key::enter});
+    EXPECT_EQ(select_directory(list, console), entries[12]);
+    EXPECT_SCREEN_EQ(snapshot(console), before);
+}
+
+// The restore hook runs inside fatal_error before the message is written; the child
+// reports there whether the screen was already put back.
+MemoryConsole* watched_console = nullptr;
+const Snapshot* screen_before = nullptr;
+void report_screen() {
+    const char* verdict =
+        snapshot(*watched_console) == *screen_before ? "screen as before\n" : "screen changed\n";
+    ssize_t w = ::write(2, verdict, std::char_traits<char>::length(verdict));
+    (void)w;
+}
+
+TEST_F(SelectTest, EscPutsScreenAndCursorBackAndEndsWithMessageOne) {
+    fill(20, 45);
+    const Snapshot before = snapshot(console);
+    watched_console = &console;
+    screen_before = &before;
+    console.press({key::down, key::page_down, key::right, key::escape});
+    EXPECT_EXIT(
+        {
+            platform::set_restore_hook(report_screen);
+            select_directory(list, console);
+        },
+        ::testing::ExitedWithCode(1), "screen as before\nAbbruch durch Benutzer\n");
+}
+
+TEST_F(SelectTest, AnEntryLongerThanALineEndsWithMessageThree) {
+    const std::string too_long = long_path(301);
+    // Among the lines drawn at opening.
+    {
+        std::vector<std::string> texts = {path(1), too_long, path(3)};
+        fill(texts);
+        console.press(key::enter);
+        EXPECT_EXIT(select_directory(list, console), ::testing::ExitedWithCode(3),
+                    "\nFehler : ein String war zu lang\n");
+    }
+    // Below them, once it is highlighted.
+    MemoryConsole screen(80, 25);
+    DoubleList longer;
+    for (int k = 1; k <= 12; ++k) longer.append(path(k));
+    longer.append(too_long);
+    screen.press({key::page_down, key::down});
+    EXPECT_EXIT(select_directory(longer, screen), ::testing::ExitedWithCode(3),
+                "ein String war zu lang");
+
+    // 300 characters are still a line; End shows its last 70.
+    MemoryConsole fits(80, 25);
+    DoubleList ok;
+    const std::string three_hundred = long_path(300);
+    ok.append(three_hundred);
+    ok.append(path(2));
+    fits.press({key::end, key::enter});
+    const Area a = area(70, 2);
+    int reads = 0;
+    fits.on_read([&](const MemoryConsole& s) {
+        if (++reads == 3) {  // End is read as 0 and its scan code
+            EXPECT_EQ(s.text(a.top, a.left, a.right), three_hundred.substr(230));
+        }
+    });
+    EXPECT_EQ(select_directory(ok, fits), three_hundred);
+}
+
+TEST(SelectDirectory, OneEntryOrNoneAtAll) {
+    MemoryConsole screen(80, 25);
+    DoubleList one;
+    one.append("C:\\EINZIG");
+    screen.press({key::up, key::down, key::page_down, key::page_up, 'c', key::enter});
+    EXPECT_STREQ(select_directory(one, screen), "C:\\EINZIG");
+    DoubleList none;
+    EXPECT_EQ(select_directory(none, screen), nullptr);
+}
+
+// A screen smaller than the frame: the window falls partly off it, which must not
+// touch memory outside the screen (the sanitizer build watches this).
+TEST(SelectDirectory, ScreensSmallerThanTheWindowAreSurvived) {
+    for (auto [columns, lines] : {std::make_pair(20, 8), std::make_pair(1, 1), std::make_pair(80, 3)}) {
+        MemoryConsole screen(columns, lines);
+        DoubleList list;
+        for (int k = 1; k <= 30; ++k) list.append(k == 3 ? long_path(120) : path(k));
+        screen.press({key::down, key::down, key::end, key::right, key::page_down, key::page_down,
+                      key::up, key::page_up, 'c', key::down, key::enter});
+        EXPECT_EQ(select_directory(list, screen), path(2)) << columns << " x " << lines;
+    }
+}
+
+TEST(SelectDirectory, WithoutATerminalEndsWithAClearErrorAndCodeOne) {
+    test::TempDir dir;
+    const std::string result = dir.path() + "/chosen";
+    // A new session has no controlling terminal, so /dev/tty cannot be opened.
+    const test::RunOutput r =
+        test::run(test::bin("selectwin_driver"), {result, "C:\\EINS", "C:\\ZWEI"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("kein Terminal f\x81r die Verzeichnisauswahl  (/dev/tty: "), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(test::file_exists(result));
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# The selection window on a real terminal: tmux runs the test driver in an 80 x 25 pane
+# (a private server), send-keys types as a person would and capture-pane reads the screen.
+# Usage: tmux_selectwin_test.sh PATH/TO/selectwin_driver
+set -u
+driver=$(realpath "${1:?usage: tmux_selectwin_test.sh SELECTWIN_DRIVER}")
+if ! command -v tmux >/dev/null; then
+    echo "tmux is required for this test (apt-get install tmux)"
+    exit 1
+fi
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset TMUX
+work=$(mktemp -d)
+socket="vrz-selectwin-$$"
+tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
+trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+passed=0
+failed=0
+check() {  # what, then a command that must succeed
+    local what=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAIL: $what"
+    fi
+}
+wait_until() {  # seconds, then a command; polls it until it succeeds
+    local tries=$(($1 * 20))
+    shift
+    while ((tries-- > 0)); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+screen() { tm capture-pane -p -t "$1"; }
+line() { screen "$1" | sed -n "${2}p"; }
+coloured_line() { tm capture-pane -e -p -t "$1" | sed -n "${2}p"; }
+state() { tm display -p -t "$1" '#{cursor_x},#{cursor_y} cursor=#{cursor_flag} alternate=#{alternate_on}'; }
+shows() { screen "$1" | grep -qF -- "$2"; }
+# highlighted NAME LINE TEXT: the text on that line in bright white on black.
+highlighted() { grep -qF -- $'\e[97m\e[40m'"$3" <<<"$(coloured_line "$1" "$2")"; }
+not_highlighted() { ! grep -qF -- $'\e[97m' <<<"$(coloured_line "$1" "$2")"; }
+equals() { [ "$1" = "$2" ]; }
+
+# The pane's shell prints some lines and leaves the cursor behind a prompt, then waits
+# for GO; the driver's pid, standard error and exit code go to files in the scenario's
+# directory. Ctrl-C reaches the driver with its default action, not ignored.
+cat >"$work/wrapper.sh" <<'EOF'
+trap ':' INT
+printf 'Zeile eins\nZeile zwei mit \303\274\nprompt> '
+while [ ! -e GO ]; do sleep 0.05; done
+sh -c 'echo $$ > PID; exec "$0" "$@"' "$@" 2>ERR
+echo $? >CODE.tmp && mv CODE.tmp CODE
+exec sleep 600
+EOF
+
+# A server whose panes have no status line, so that they are exactly the size asked for.
+tm new-session -d -s keep -x 80 -y 25 sleep 600 \; set -g status off
+
+# start NAME HEIGHT [driver options]: a pane of 80 x HEIGHT, the list from NAME/LIST.
+start() {
+    local name=$1 height=$2
+    shift 2
+    tm new-session -d -s "$name" -x 80 -y "$height" -c "$work/$name" \
+        sh "$work/wrapper.sh" "$driver" RESULT "$@" -f LIST
+}
+scenario() {  # name, then the list's lines
+    local name=$1
+    shift
+    mkdir -p "$work/$name"
+    printf '%s\n' "$@" >"$work/$name/LIST"
+}
+# Takes the screen as it is before the window, then lets the driver open it.
+before=""
+before_state=""
+open_window() {
+    wait_until 10 shows "$1" 'prompt>' || return 1
+    before=$(screen "$1")
+    before_state=$(state "$1")
+    touch "$work/$1/GO"
+    wait_until 10 shows "$1" 'Verzeichnisauswahl'
+}
+finished() { wait_until 10 test -e "$work/$1/CODE"; }
+result() { cat "$work/$1/$2" 2>/dev/null; }
+as_before() { equals "$(screen "$1")" "$before" && equals "$(state "$1")" "$before_state"; }
+restored() { wait_until 5 as_before "$1"; }
+
+pad=$(printf '%23s' '')
+top="$pad┌──── Verzeichnisauswahl ──────┐"
+bottom="$pad└──────────────────────────────┘"
+
+# The framed list, Down and Enter.
+scenario enter 'C:\EINS' 'C:\ZWEI' 'C:\DREI'
+start enter 25
+check "the window opens" open_window enter
+check "the frame top with its title" equals "$(line enter 10)" "$top"
+check "the first line" equals "$(line enter 11)" "$pad│C:\\EINS                       │"
+check "the third line" equals "$(line enter 13)" "$pad│C:\\DREI                       │"
+check "the frame bottom" equals "$(line enter 14)" "$bottom"
+check "the lines above the window are blank" equals "$(screen enter | sed -n 1,9p | tr -d '\n')" ""
+check "the alternate screen with the cursor hidden" \
+    equals "$(state enter | cut -d' ' -f2-)" "cursor=0 alternate=1"
+check "the first entry highlighted" highlighted enter 11 'C:\EINS' 
+check "the other entries in black on light grey" \
+    grep -qF $'\e[30m\e[47m│C:\\ZWEI' <<<"$(coloured_line enter 12)"
+tm send-keys -t enter Down
+check "Down moves the highlight" wait_until 5 highlighted enter 12 'C:\ZWEI'
+check "the old line is normal again" not_highlighted enter 11
+tm send-keys -t enter Enter
+check "Enter ends the driver" finished enter
+check "exit code 0" equals "$(result enter CODE)" 0
+check "the second path is chosen" equals "$(result enter RESULT)" 'C:\ZWEI'
+check "after Enter the terminal is as before" restored enter
+
+# Esc and Ctrl-C: the terminal as before, message 1, exit code 1.
+for way in Escape C-c; do
+    scenario "$way" 'C:\EINS' 'C:\ZWEI' 'C:\DREI'
+    start "$way" 25
+    check "$way: the window opens" open_window "$way"
+    tm send-keys -t "$way" Down "$way"
+    check "$way ends the driver" finished "$way"
+    check "$way: exit code 1" equals "$(result "$way" CODE)" 1
+    check "$way: Abbruch durch Benutzer" equals "$(result "$way" ERR)" "Abbruch durch Benutzer"
+    check "$way: nothing chosen" test ! -e "$work/$way/RESULT"
+    check "$way: the terminal is as before" restored "$way"
+done
+
+# An error inside the window (message 3, a line too long to show) puts the terminal back.
+scenario toolong 'C:\EINS' "C:\\$(printf 'x%.0s' {1..298})"
+start toolong 25
+wait_until 10 shows toolong 'prompt>'
+before=$(screen toolong)
+before_state=$(state toolong)
+touch "$work/toolong/GO"
+check "message 3 ends the driver" finished toolong
+check "message 3: exit code 3" equals "$(result toolong CODE)" 3
+check "message 3: its text" equals "$(result toolong ERR)" $'\nFehler : ein String war zu lang'
+check "message 3: the terminal is as before" restored toolong
+
+# SIGTERM and SIGHUP: the terminal as before, the signal's own end.
+for signal in TERM HUP; do
+    scenario "$signal" 'C:\EINS' 'C:\ZWEI'
+    start "$signal" 25
+    check "$signal: the window opens" open_window "$signal"
+    kill -"$signal" "$(result "$signal" PID)"
+    check "SIG$signal ends the driver" finished "$signal"
+    check "SIG$signal: ended by the signal" equals "$(result "$signal" CODE)" \
+        "$((128 + $(kill -l "$signal")))"
+    check "SIG$signal: the terminal is as before" restored "$signal"
+done
+
+# A UTF-8 directory name reads as it should, and the right frame stays in line, also
+# beside a long line cut at the width.
+long='D:\'$(printf 'a%.0s' {1..60})'ßüäö-ende'
+scenario utf8 'E:\über' 'E:\Ärger' 'C:\plain' "$long"
+start utf8 25
+check "utf8: the window opens" open_window utf8
+check "utf8: E:\\über reads as it should" shows utf8 '│E:\über '
+check "utf8: E:\\Ärger reads as it should" shows utf8 '│E:\Ärger '
+utf8_lines=$(screen utf8 | sed -n 9,14p)
+frame_in_line() {
+    local l
+    while IFS= read -r l; do
+        [ "${#l}" -eq 75 ] || { echo "  line of ${#l} characters: $l"; return 1; }
+    done <<<"$utf8_lines"
+}
+check "utf8: every line ends in the frame column 75" frame_in_line
+tm send-keys -t utf8 Enter
+check "utf8: Enter ends the driver" finished utf8
+check "utf8: the UTF-8 path is chosen byte for byte" equals "$(result utf8 RESULT)" 'E:\über'
+check "utf8: the terminal is as before" restored utf8
+
+# The screen size: the terminal's lines, or its width by 25 lines.
+for case in "30 terminal 12" "30 -25 10"; do
+    read -r height option frame_line <<<"$case"
+    name="size$option"
+    scenario "$name" 'C:\EINS' 'C:\ZWEI' 'C:\DREI'
+    if [ "$option" = terminal ]; then start "$name" "$height"; else start "$name" "$height" "$option"; fi
+    check "$name: the window opens" open_window "$name"
+    check "$name: frame top on line $frame_line of $height" equals "$(line "$name" "$frame_line")" "$top"
+    tm send-keys -t "$name" Enter
+    check "$name: Enter ends the driver" finished "$name"
+done
+
+# Ctrl-Z suspends with the terminal put back; fg brings the window back, redrawn.
+mkdir -p "$work/suspend"
+printf '%s\n' 'C:\EINS' 'C:\ZWEI' 'C:\DREI' >"$work/suspend/LIST"
+tm new-session -d -s suspend -x 80 -y 25 -c "$work/suspend" \
+    env PS1='$ ' bash --norc --noprofile -i
+wait_until 10 shows suspend '$'
+tm send-keys -t suspend -l "'$driver' RESULT -f LIST"
+tm send-keys -t suspend Enter
+check "suspend: the window opens" wait_until 10 shows suspend 'Verzeichnisauswahl'
+tm send-keys -t suspend C-z
+check "Ctrl-Z stops the driver" wait_until 10 shows suspend 'Stopped'
+check "suspended: the window is gone" eval '! shows suspend Verzeichnisauswahl'
+check "suspended: the normal screen with its cursor" \
+    equals "$(state suspend | cut -d' ' -f2-)" "cursor=1 alternate=0"
+tm send-keys -t suspend fg Enter
+check "fg brings the window back" wait_until 10 shows suspend 'Verzeichnisauswahl'
+check "resumed: the frame redrawn" wait_until 5 eval 'equals "$(line suspend 10)" "$top"'
+check "resumed: the list redrawn" equals "$(line suspend 12)" "$pad│C:\\ZWEI                       │"
+tm send-keys -t suspend Down Enter
+check "resumed: Down and Enter choose" wait_until 10 eval 'equals "$(result suspend RESULT)" "C:\\ZWEI"'
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
