@@ -118,11 +118,12 @@ std::optional<std::string> host_path(std::string_view dos) {
         if (!root) return std::nullopt;
         return join(*root, dos);
     }
-    if (!dos.empty() && dos[0] == '/') return std::string(dos);
+    // Anything else is a host path, absolute or relative to the current directory; a
+    // backslash is a separator there too ("/tmp\\vrz0.$$$" is /tmp/vrz0.$$$).
     std::string rest(dos);
     for (char& c : rest)
         if (c == '\\') c = '/';
-    return rest;  // relative to the process's current directory
+    return rest;
 }
 
 std::optional<std::string> dos_path(std::string_view host) {

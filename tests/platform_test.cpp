@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/cd_script_runner.h"
 #include "platform/dir_enum.h"
 #include "platform/drives.h"
 #include "platform/files.h"
@@ -56,6 +57,7 @@ TEST_F(DriveFixture, DosPathToHostPath) {
         {"C:\\usr\\lib", "/usr/lib"},
         {"C:\\", "/"},
         {"/var/tmp", "/var/tmp"},
+        {"/tmp\\vrz0.$$$", "/tmp/vrz0.$$$"},
         {"rel\\sub", "rel/sub"},
     };
     for (const auto& c : cases) {
@@ -251,6 +253,42 @@ TEST(Output, TerminalTextShowsCodePage850AndKeepsUtf8) {
         {"plain\n", "plain\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(platform::cp850_for_display(c.bytes), c.shown);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DriveFixture, ChangeDirectoryScriptLeavesTheCallerInTheChosenDirectory) {
+    std::string e = tmp.mkdir("e");
+    tmp.mkdir("e/MY FILES/it's $x \xc3\xbc");
+    std::string c = tmp.mkdir("c");
+    map("C=" + c + ";E=" + e);
+    enter(c);
+    struct Case {
+        std::string script;
+        std::string directory;  // empty when the script must fail
+    };
+    const Case cases[] = {
+        {"@ECHO OFF\r\nREM VRZ von J.Querlind\r\nCD \"E:\\MY FILES\\it's $x \xc3\xbc\"\r\nE:\r\n",
+         e + "/MY FILES/it's $x \xc3\xbc"},
+        // The directory of E changes, but C stays the current drive.
+        {"CD \"E:\\MY FILES\"\r\n", c},
+        {"E:\r\n", e},
+        {"cd E:\\\r\ne:\r\n", e},
+        {"CD \"E:\\NONE\"\r\nE:\r\n", ""},
+        {"Q:\r\n", ""},
+        {"DEL *.*\r\n", ""},
+    };
+    for (const auto& s : cases) {
+        auto outcome = platform::run_cd_script_text(s.script);
+        if (s.directory.empty()) {
+            EXPECT_FALSE(outcome.directory.has_value()) << s.script;
+            EXPECT_FALSE(outcome.error.empty());
+        } else {
+            EXPECT_EQ(outcome.directory, s.directory) << s.script << outcome.error;
+        }
+    }
 }
 
 }  // namespace

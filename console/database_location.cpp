@@ -1,0 +1,116 @@
+// Database naming by drive letter or volume serial, and locating or building a database.
+#include "console/database_location.h"
+
+#include <optional>
+
+#include "console/messages.h"
+#include "database/dir_finder.h"
+#include "platform/drives.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "platform/spawn.h"
+
+namespace {
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A name for a new temporary file, as the C run-time's temporary-name service gives it:
+// in the directory named by TMP, else C:\, else the current directory, the first of
+// "<prefix>0.$$$" .. "<prefix>65534.$$$" that does not exist. A directory where the
+// question fails for another reason is passed over.
+std::optional<std::string> temporary_name(const char* prefix) {
+    std::optional<std::string> directories[] = {platform::env("TMP"), std::string("C:\\"),
+                                                std::string()};
+    for (const auto& directory : directories) {
+        if (!directory) continue;
+        std::string base = *directory;
+        if (!base.empty() && base.back() != '\\' && base.back() != '/' && base.back() != ':')
+            base += '\\';
+        base += prefix;
+        for (int n = 0; n <= 65534; ++n) {
+            std::string name = base + std::to_string(n) + ".$$$";
+            platform::FileStatus status = platform::path_status(name);
+            if (status == platform::FileStatus::missing) return name;
+            if (status == platform::FileStatus::failed) break;
+        }
+    }
+    return std::nullopt;
+}
+
+bool is_hex_digit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// The first ':' or '-' with four hexadecimal digits directly before and behind it.
+bool serial_in_piece(const std::string& piece, std::string& out) {
+    for (std::size_t i = 4; i + 4 < piece.size(); ++i) {
+        if (piece[i] != ':' && piece[i] != '-') continue;
+        bool qualifies = true;
+        for (std::size_t k = 1; k <= 4; ++k)
+            qualifies = qualifies && is_hex_digit(piece[i - k]) && is_hex_digit(piece[i + k]);
+        if (!qualifies) continue;
+        out = piece.substr(i - 4, 4) + piece.substr(i + 1, 4);
+        for (char& c : out) c = upper(c);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool volume_serial(char drive, std::string& out) {
+    auto temporary = temporary_name("vrz");
+    if (!temporary) fatal_error(10);
+
+    std::string command = std::string("VOL ") + upper(drive) + ": >" + *temporary + "\r\n";
+    std::string interpreter;
+    if (auto comspec = platform::env("COMSPEC"))
+        interpreter = *comspec;
+    else if (auto found = platform::find_on_path("CMD.EXE"))
+        interpreter = *found;
+    // What the interpreter did shows only in the file it was to write.
+    if (!interpreter.empty()) platform::run_and_wait(interpreter, "/c " + command);
+
+    platform::TextFile output;
+    if (output.open_read(*temporary) != platform::FileStatus::ok)
+        fatal_error(10, temporary->c_str());
+    bool found = false;
+    while (auto piece = output.read_line(79)) {
+        if (serial_in_piece(*piece, out)) {
+            found = true;
+            break;
+        }
+    }
+    output.close();
+    platform::delete_file(*temporary);
+    return found;
+}
+
+const char* database_name(RunState& state, char drive) {
+    drive = upper(drive);
+    if (state.serial_drives.find(drive) != std::string::npos) {
+        std::string serial;
+        if (!volume_serial(drive, serial)) return nullptr;
+        state.database_name = serial + ".VRZ";
+    } else {
+        state.database_name = std::string("DRV_") + drive + ".VRZ";
+    }
+    return state.database_name.c_str();
+}
+
+bool database_file_present(const RunState& state) {
+    platform::TextFile file;
+    return file.open_read(state.path_buffer) == platform::FileStatus::ok;
+}
+
+void locate_database(RunState& state, DirFinder& finder, char drive, bool auto_create) {
+    if (!database_name(state, drive)) fatal_error(11);
+    state.path_buffer = state.program_directory + state.database_name;
+    if (auto_create && !database_file_present(state)) build_database(state, finder, drive);
+}
+
+void build_database(RunState& state, DirFinder& finder, char drive) {
+    std::string root = std::string(1, upper(drive)) + ":\\";
+    state.path_buffer = state.program_directory + state.database_name;
+    finder.update_database(root, state.path_buffer);
+}

@@ -1,0 +1,174 @@
+// DbFile: creating, writing, probing and reading database files.
+#include "database/db_file.h"
+
+#include <algorithm>
+#include <new>
+
+#include "console/messages.h"
+#include "database/path_limits.h"
+
+namespace {
+
+// Records are collected here and written in large pieces.
+constexpr std::size_t write_buffer_size = 1 << 20;
+// Room for the largest record on top of a full buffer.
+constexpr std::size_t largest_record = 4 + 4 + 1 + max_name_length;
+// No offset can reach beyond this: the last field of a record at the highest offset.
+constexpr std::int64_t largest_useful_size = std::int64_t{0x7FFFFFFF} + largest_record;
+
+}  // namespace
+
+DbFile::~DbFile() {
+    if (writing_) discard();
+}
+
+void DbFile::set_name(std::string_view path) { name_.assign(path); }
+
+void DbFile::reset() {
+    file_.close();
+    writing_ = false;
+    out_.reset();
+    out_used_ = 0;
+    out_base_ = 0;
+    data_.reset();
+    size_ = 0;
+    temp_name_.clear();
+    name_.clear();
+    wide_ = false;
+}
+
+void DbFile::discard() {
+    file_.close();
+    platform::delete_file(temp_name_);
+    writing_ = false;
+}
+
+void DbFile::fail_write(int message) {
+    discard();
+    if (message == 5) fatal_error(5, name_.c_str());
+    fatal_error(message);
+}
+
+void DbFile::damaged() { fatal_error(7); }
+
+void DbFile::create(bool wide, bool long_names) {
+    // The database itself stays untouched until the new one is complete.
+    temp_name_ = name_ + ".tmp";
+    if (file_.create(temp_name_) != platform::FileStatus::ok) fatal_error(5, name_.c_str());
+    writing_ = true;
+    out_.reset(new (std::nothrow) unsigned char[write_buffer_size + largest_record]);
+    if (!out_) fail_write(2);
+    wide_ = wide;
+    out_base_ = 0;
+    out_used_ = 1 + 27 * static_cast<std::size_t>(width());
+    std::fill_n(out_.get(), out_used_, 0);
+    out_[0] = static_cast<unsigned char>((wide ? 1 : 0) + (long_names ? 2 : 0));
+}
+
+void DbFile::put_offset(unsigned char* at, std::int32_t value) const {
+    auto v = static_cast<std::uint32_t>(value);
+    at[0] = static_cast<unsigned char>(v);
+    at[1] = static_cast<unsigned char>(v >> 8);
+    if (wide_) {
+        at[2] = static_cast<unsigned char>(v >> 16);
+        at[3] = static_cast<unsigned char>(v >> 24);
+    }
+}
+
+void DbFile::flush() {
+    if (out_used_ == 0) return;
+    // Links may have been patched elsewhere in the file since the last piece.
+    if (file_.seek(out_base_) != out_base_) fail_write(8);
+    if (file_.write(out_.get(), out_used_) != static_cast<long>(out_used_)) fail_write(6);
+    out_base_ += static_cast<std::int64_t>(out_used_);
+    out_used_ = 0;
+}
+
+std::int32_t DbFile::append_record(std::int32_t parent, std::int32_t next, std::string_view name) {
+    std::int64_t offset = out_base_ + static_cast<std::int64_t>(out_used_);
+    if (offset > 0x7FFFFFFF) fail_write(6);  // beyond what an offset can reach
+    name = name.substr(0, max_name_length);
+    unsigned char* at = out_.get() + out_used_;
+    put_offset(at, parent);
+    put_offset(at + width(), next);
+    at[2 * width()] = static_cast<unsigned char>(name.size());
+    std::memcpy(at + 2 * width() + 1, name.data(), name.size());
+    out_used_ += 2 * static_cast<std::size_t>(width()) + 1 + name.size();
+    if (out_used_ >= write_buffer_size) flush();
+    return static_cast<std::int32_t>(offset);
+}
+
+void DbFile::patch(std::int64_t at, std::int32_t value) {
+    std::int64_t end = out_base_ + static_cast<std::int64_t>(out_used_);
+    if (at >= out_base_ && at + width() <= end) {
+        put_offset(out_.get() + (at - out_base_), value);
+        return;
+    }
+    // Already written: change the file in place.
+    flush();
+    unsigned char bytes[4];
+    put_offset(bytes, value);
+    if (at < 0 || file_.seek(at) != at) fail_write(8);
+    if (file_.write(bytes, static_cast<std::size_t>(width())) != width()) fail_write(6);
+}
+
+void DbFile::set_chain_head(int letter, std::int32_t offset) {
+    patch(1 + std::int64_t{letter} * width(), offset);
+}
+
+void DbFile::set_next(std::int32_t record, std::int32_t next) {
+    patch(std::int64_t{record} + width(), next);
+}
+
+void DbFile::open_read() {
+    platform::File file;
+    if (file.open_read(name_) != platform::FileStatus::ok) fatal_error(4, name_.c_str());
+    std::int64_t size = file.size();
+    if (size < 0) fatal_error(7);
+    size = std::min(size, largest_useful_size);
+    data_.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(size) + 1]);
+    if (!data_) fatal_error(2);
+    long got = file.read(data_.get(), static_cast<std::size_t>(size));
+    // A file that ends early is as damaged as one that cannot be read.
+    if (got != size || size < 1) fatal_error(7);
+    size_ = static_cast<std::size_t>(size);
+    wide_ = (data_[0] & 1) != 0;
+}
+
+int DbFile::probe(bool& exists) {
+    platform::FileStatus status = file_.open_read(name_);
+    if (status == platform::FileStatus::missing) {
+        exists = false;
+        return 0;
+    }
+    exists = true;
+    if (status != platform::FileStatus::ok) fatal_error(7);
+    unsigned char header = 0;
+    // An empty file is still a database that can be rebuilt; only a failing read is fatal.
+    if (file_.read(&header, 1) < 0) fatal_error(7);
+    return (header >> 1) & 1;
+}
+
+std::string_view DbFile::name_view(std::int32_t record) const {
+    std::int64_t at = std::int64_t{record} + 2 * width();
+    if (record < 0 || at + 1 > static_cast<std::int64_t>(size_)) damaged();
+    std::size_t length = data_[at];
+    if (at + 1 + static_cast<std::int64_t>(length) > static_cast<std::int64_t>(size_)) damaged();
+    return {reinterpret_cast<const char*>(data_.get() + at + 1), length};
+}
+
+void DbFile::name_of(std::int32_t record, char* buffer) const {
+    std::string_view name = name_view(record);
+    std::memcpy(buffer, name.data(), name.size());
+    buffer[name.size()] = 0;
+}
+
+void DbFile::close() {
+    if (writing_) {
+        flush();
+        file_.close();
+        if (!platform::rename_file(temp_name_, name_)) fail_write(5);
+        writing_ = false;
+    }
+    reset();
+}

@@ -1,0 +1,96 @@
+// DbFile: one database file, written in one pass after a walk or read by a search.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
+// File layout: a header byte (bit 0: 4-byte offsets, bit 1: some name is not 8.3), 27
+// chain-head offsets, then records {parent, next, name length, name}. Offsets are
+// little-endian, 2 or 4 bytes wide, signed; 0 means none.
+//
+// Writing goes to "<name>.tmp" beside the database through a large buffer, and close()
+// renames it over the database only when it is complete, so a failed rebuild leaves the
+// old database in place. Reading loads the whole file once; every field read is checked
+// against the file's end, and a field that lies outside it ends the run with message 7.
+class DbFile {
+public:
+    DbFile() = default;
+    // An unfinished write is thrown away.
+    ~DbFile();
+    DbFile(const DbFile&) = delete;
+    DbFile& operator=(const DbFile&) = delete;
+
+    void set_name(std::string_view path);
+    const std::string& name() const { return name_; }
+    bool wide() const { return wide_; }
+    bool is_open() const { return file_.is_open() || data_ != nullptr; }
+
+    // Writing: create, append_record for the root record and every directory in
+    // pre-order, set_chain_head / set_next for the links, close.
+    void create(bool wide, bool long_names);
+    std::int32_t append_record(std::int32_t parent, std::int32_t next, std::string_view name);
+    void set_chain_head(int letter, std::int32_t offset);
+    void set_next(std::int32_t record, std::int32_t next);
+
+    // Reading: open_read, then the field accessors, then close.
+    void open_read();
+    // Opens the file read-only: a missing file gives exists = false and 0; otherwise
+    // exists = true and the long-names bit of the header. Stays open for close().
+    int probe(bool& exists);
+
+    std::int32_t chain_head(int letter) const {
+        return offset_at(1 + std::int64_t{letter} * width());
+    }
+    std::int32_t parent_of(std::int32_t record) const { return offset_at(record); }
+    std::int32_t next_of(std::int32_t record) const {
+        return offset_at(std::int64_t{record} + width());
+    }
+    // The record's name, pointing into the loaded file (valid until close).
+    std::string_view name_view(std::int32_t record) const;
+    // The record's name copied into a buffer of at least 256 bytes and terminated.
+    void name_of(std::int32_t record, char* buffer) const;
+
+    // Completes a write (the database replaces any earlier one), or ends a read or probe.
+    // Afterwards the accessor is as new: no file, no name, 2-byte width.
+    void close();
+
+private:
+    int width() const { return wide_ ? 4 : 2; }
+    std::int32_t offset_at(std::int64_t at) const {
+        if (at < 0 || at + width() > static_cast<std::int64_t>(size_)) damaged();
+        const unsigned char* p = data_.get() + at;
+        if (wide_) {
+            std::uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24);
+            return static_cast<std::int32_t>(v);
+        }
+        return static_cast<std::int16_t>(p[0] | (p[1] << 8));
+    }
+    [[noreturn]] static void damaged();
+
+    void put_offset(unsigned char* at, std::int32_t value) const;
+    void patch(std::int64_t at, std::int32_t value);
+    void flush();
+    // Closes and deletes the unfinished file, then ends the run with the message.
+    [[noreturn]] void fail_write(int message);
+    void discard();
+    void reset();
+
+    std::string name_;
+    bool wide_ = false;
+    platform::File file_;  // open while writing, and after probe
+
+    // Writing: temporary file and the records not yet written.
+    std::string temp_name_;
+    bool writing_ = false;
+    std::unique_ptr<unsigned char[]> out_;
+    std::size_t out_used_ = 0;
+    std::int64_t out_base_ = 0;  // file offset of out_[0]
+
+    // Reading: the whole file.
+    std::unique_ptr<unsigned char[]> data_;
+    std::size_t size_ = 0;
+};

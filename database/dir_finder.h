@@ -1,0 +1,62 @@
+// DirFinder: the one finder of a run: builds drives' databases and searches them.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "database/db_file.h"
+#include "database/double_list.h"
+#include "database/mehrwegbaum.h"
+
+class DirFinder {
+public:
+    // Where a drive's volume label comes from: at most 11 bytes, empty when there is none.
+    using LabelSource = std::string (*)(char drive);
+    // The file system's label of the drive's root.
+    static std::string file_system_label(char drive);
+
+    DirFinder();
+    DirFinder(const DirFinder&) = delete;
+    DirFinder& operator=(const DirFinder&) = delete;
+
+    // Adds every subdirectory below the path (a DOS path ending in a backslash) to the
+    // tree below the parent (the root when nullptr), depth first in the file system's
+    // order, and counts them into the statistics. A directory whose walk path would not
+    // fit the 4096-byte path buffer is left out with everything below it.
+    void walk(std::string_view path, mwb_element* parent);
+
+    // Total name length + 5 x directory count + 59, over every drive walked in this run.
+    std::int64_t size_estimate() const;
+
+    // Builds or rebuilds one drive's database: root is "X:\", path the database file.
+    void update_database(std::string_view root, std::string_view database_path);
+
+    // Appends the full path of every directory whose name matches the search text (with
+    // a "*" behind it unless exact) to the results; the number appended.
+    int search_drive(std::string_view database_path, std::string_view search_text, char drive,
+                     bool exact);
+
+    const char* first_result() { return results_.first(); }
+    void write_results(const char* file_name) const { results_.write_to_file(file_name); }
+
+    DoubleList& results() { return results_; }
+    Mehrwegbaum& tree() { return *tree_; }
+    bool long_names() const { return long_names_; }
+    int directory_count() const { return directory_count_; }
+    std::int64_t total_name_length() const { return total_name_length_; }
+
+    LabelSource label_source = file_system_label;
+
+private:
+    struct Walk;
+    void walk_directory(Walk& walk, mwb_element* parent);
+
+    std::unique_ptr<Mehrwegbaum> tree_;
+    DbFile reader_;
+    DoubleList results_;
+    // Statistics of every drive walked in this run; never reset.
+    bool long_names_ = false;
+    int directory_count_ = 0;
+    std::int64_t total_name_length_ = 0;
+};

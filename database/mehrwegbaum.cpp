@@ -1,0 +1,118 @@
+// Mehrwegbaum: building the tree, writing it as a database file, emptying it.
+#include "database/mehrwegbaum.h"
+
+#include <new>
+
+#include "console/messages.h"
+#include "database/name_folding.h"
+#include "database/path_limits.h"
+
+namespace {
+
+// Pre-order without recursion: a node, then its children's subtrees, first child first.
+// The node after `node` below `top`, or nullptr after the last one.
+mwb_element* preorder_next(mwb_element* node, const mwb_element* top) {
+    if (node->first_child) return node->first_child;
+    while (node != top && !node->next_sibling) node = node->parent;
+    return node == top ? nullptr : node->next_sibling;
+}
+
+}  // namespace
+
+void* Mehrwegbaum::Arena::allocate(std::size_t bytes) {
+    bytes = (bytes + alignof(mwb_element) - 1) & ~(alignof(mwb_element) - 1);
+    if (block_ < blocks_.size() && used_ + bytes > block_size) {
+        ++block_;
+        used_ = 0;
+    }
+    if (block_ == blocks_.size()) {
+        blocks_.emplace_back(new (std::nothrow) unsigned char[block_size]);
+        if (!blocks_.back()) fatal_error(2);
+        used_ = 0;
+    }
+    void* at = blocks_[block_].get() + used_;
+    used_ += bytes;
+    return at;
+}
+
+void Mehrwegbaum::Arena::reset() {
+    block_ = 0;
+    used_ = 0;
+}
+
+mwb_element* Mehrwegbaum::add_directory(mwb_element* parent, std::string_view name) {
+    if (name.size() > max_name_length) fatal_error(3);
+    void* memory = arena_.allocate(sizeof(mwb_element) + name.size());
+    auto* node = new (memory) mwb_element;
+    char* copy = static_cast<char*>(memory) + sizeof(mwb_element);
+    name.copy(copy, name.size());
+    node->name = copy;
+    node->name_length = static_cast<std::uint8_t>(name.size());
+
+    if (!parent) parent = &root_;
+    if (!parent->first_child)
+        parent->first_child = node;
+    else
+        parent->last_child->next_sibling = node;
+    parent->last_child = node;
+    node->parent = parent;
+
+    int i = letter_index(name.empty() ? 0 : static_cast<unsigned char>(name[0]));
+    if (chain_tail_[i])
+        chain_tail_[i]->next_in_chain = node;
+    else
+        chain_head_[i] = node;
+    chain_tail_[i] = node;
+    return node;
+}
+
+std::int64_t Mehrwegbaum::place_records(int width, std::string_view label) {
+    std::int64_t at = 1 + 27 * width;
+    root_.file_offset = static_cast<std::int32_t>(at);
+    at += 2 * width + 1 + static_cast<std::int64_t>(label.size());
+    for (mwb_element* n = preorder_next(&root_, &root_); n; n = preorder_next(n, &root_)) {
+        // Beyond the reach of an offset the writer refuses the record.
+        n->file_offset = static_cast<std::int32_t>(at);
+        at += 2 * width + 1 + n->name_length;
+    }
+    return at;
+}
+
+void Mehrwegbaum::write_database(std::string_view path, bool wide, bool long_names,
+                                 std::string_view label) {
+    label = label.substr(0, max_name_length);
+    // The records are placed first, so that chain heads and next links are known before
+    // anything is written: the file then goes out in one sequential pass, byte for byte
+    // what writing with empty links and filling them in afterwards gives.
+    std::int64_t size = place_records(wide ? 4 : 2, label);
+    if (!wide && size - 1 > 0x7FFF) {
+        wide = true;
+        place_records(4, label);
+    }
+
+    writer_.set_name(path);
+    writer_.create(wide, long_names);
+    for (int i = 0; i < 27; ++i)
+        if (chain_head_[i]) writer_.set_chain_head(i, chain_head_[i]->file_offset);
+    writer_.append_record(0, 0, label);
+    for (mwb_element* n = preorder_next(&root_, &root_); n; n = preorder_next(n, &root_)) {
+        std::int32_t next = n->next_in_chain ? n->next_in_chain->file_offset : 0;
+        writer_.append_record(n->parent->file_offset, next, n->name_view());
+    }
+    writer_.close();
+}
+
+bool Mehrwegbaum::database_exists(std::string_view path) {
+    bool exists = false;
+    writer_.set_name(path);
+    writer_.probe(exists);
+    writer_.close();
+    return exists;
+}
+
+void Mehrwegbaum::clear() {
+    // Nodes and names live in the arena and need no destruction of their own.
+    arena_.reset();
+    for (int i = 0; i < 27; ++i) chain_head_[i] = chain_tail_[i] = nullptr;
+    root_ = mwb_element();
+}

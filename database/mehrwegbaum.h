@@ -1,0 +1,73 @@
+// Mehrwegbaum: the directory tree of one drive, threaded into 27 letter chains.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "database/db_file.h"
+
+// One directory. Its name lives in the tree's arena together with the node.
+struct mwb_element {
+    mwb_element* next_in_chain = nullptr;
+    std::int32_t file_offset = 0;  // of its record, set while the database is written
+    mwb_element* parent = nullptr;
+    mwb_element* first_child = nullptr;
+    mwb_element* last_child = nullptr;
+    mwb_element* next_sibling = nullptr;
+    const char* name = nullptr;
+    std::uint8_t name_length = 0;
+
+    std::string_view name_view() const { return {name, name_length}; }
+};
+
+class Mehrwegbaum {
+public:
+    Mehrwegbaum() = default;
+    Mehrwegbaum(const Mehrwegbaum&) = delete;
+    Mehrwegbaum& operator=(const Mehrwegbaum&) = delete;
+
+    // Appends a node with a copy of the name (at most 255 bytes; a longer one ends the
+    // run with message 3) as the last child of the parent (the root when nullptr) and
+    // at the tail of its letter chain.
+    mwb_element* add_directory(mwb_element* parent, std::string_view name);
+
+    // Writes the tree as a database file. Takes 4-byte offsets when asked to, and also
+    // whenever the 2-byte file would reach past offset 0x7FFF, so that every record
+    // stays reachable. Sets every node's file offset.
+    void write_database(std::string_view path, bool wide, bool long_names, std::string_view label);
+
+    // Whether a file exists at the path (a probe through the writer).
+    bool database_exists(std::string_view path);
+
+    // Back to a tree with the root alone; the memory is kept for the next drive.
+    void clear();
+
+    mwb_element& root() { return root_; }
+    mwb_element* chain_head(int letter) const { return chain_head_[letter]; }
+    // The accessor through which databases are written and probed.
+    DbFile& writer() { return writer_; }
+
+private:
+    // Node and name memory, handed out in large blocks and given back all at once.
+    class Arena {
+    public:
+        void* allocate(std::size_t bytes);
+        void reset();
+
+    private:
+        static constexpr std::size_t block_size = 1 << 20;
+        std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+        std::size_t block_ = 0;  // index of the block being filled
+        std::size_t used_ = 0;   // bytes used in it
+    };
+
+    // Gives every node its record offset for the width; returns the file's size.
+    std::int64_t place_records(int width, std::string_view label);
+
+    mwb_element root_;
+    mwb_element* chain_head_[27] = {};
+    mwb_element* chain_tail_[27] = {};
+    DbFile writer_;
+    Arena arena_;
+};

@@ -1,0 +1,72 @@
+// DirFinder::search_drive: matching the names of one drive's database.
+#include <cstring>
+
+#include "console/messages.h"
+#include "database/dir_finder.h"
+#include "database/match_pattern.h"
+#include "database/name_folding.h"
+#include "database/path_limits.h"
+#include "database/path_of.h"
+
+namespace {
+
+// Notices a chain that comes back to a record it has passed (Brent's method): the saved
+// record moves ahead at every power of two, so any loop meets it within a few rounds.
+class LoopGuard {
+public:
+    explicit LoopGuard(std::int32_t first) : saved_(first) {}
+    bool repeats(std::int32_t record) {
+        if (record == saved_) return true;
+        if (++steps_ == power_) {
+            saved_ = record;
+            power_ *= 2;
+            steps_ = 0;
+        }
+        return false;
+    }
+
+private:
+    std::int32_t saved_;
+    std::uint64_t power_ = 1;
+    std::uint64_t steps_ = 0;
+};
+
+}  // namespace
+
+int DirFinder::search_drive(std::string_view database_path, std::string_view search_text,
+                            char drive, bool exact) {
+    std::string pattern(search_text);
+    if (!exact) pattern += '*';
+    reader_.set_name(database_path);
+    reader_.open_read();
+    fold_name(pattern);
+
+    int first = 0, last = 26;
+    if (pattern.empty() || (pattern[0] != '?' && pattern[0] != '*'))
+        first = last = letter_index(pattern.empty() ? 0 : static_cast<unsigned char>(pattern[0]));
+
+    char name[max_name_length + 1];
+    std::string path;
+    path.reserve(path_buffer_size);
+    int count = 0;
+    for (int chain = first; chain <= last; ++chain) {
+        std::int32_t record = reader_.chain_head(chain);
+        LoopGuard guard(record);
+        while (record != 0) {
+            std::string_view stored = reader_.name_view(record);
+            std::memcpy(name, stored.data(), stored.size());
+            fold_name(name, stored.size());
+            if (match_pattern(pattern, {name, stored.size()})) {
+                path.assign(1, drive);
+                path += ':';
+                path_of(reader_, record, path);
+                results_.append(path);
+                ++count;
+            }
+            record = reader_.next_of(record);
+            if (record != 0 && guard.repeats(record)) fatal_error(7);
+        }
+    }
+    reader_.close();
+    return count;
+}

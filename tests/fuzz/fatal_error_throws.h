@@ -1,0 +1,6 @@
+// What fatal_error throws in the fuzz targets, so that one input's end is not the fuzzer's.
+#pragma once
+
+struct FatalError {
+    int number;
+};

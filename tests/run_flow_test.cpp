@@ -1,0 +1,211 @@
+// vrz_os2 end to end: builds, searches over drives, the results file and the script,
+// each run as the real program over a temp tree mapped as drives.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Drives C, E, F, G map to folders of a scratch directory; the program runs from a copy
+// in its own folder (drive P), so that its database files and script stay in the test.
+class RunFlow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* d : {"c", "e", "f", "g", "prog"}) tmp.mkdir(d);
+        fs::copy_file(test::bin("vrz_os2"), tmp.path() + "/prog/vrz_os2");
+        fs::permissions(tmp.path() + "/prog/vrz_os2", fs::perms::owner_all);
+        drives = "C=" + tmp.path() + "/c;E=" + tmp.path() + "/e;F=" + tmp.path() + "/f;G=" +
+                 tmp.path() + "/g;P=" + tmp.path() + "/prog";
+    }
+    test::RunOutput vrz(const std::vector<std::string>& args, const std::string& cwd_drive = "c") {
+        test::RunOptions options;
+        options.env = {{"VRZ_DRIVES", drives}, {"LANG", "C"}};
+        options.cwd = tmp.path() + "/" + cwd_drive;
+        return test::run(tmp.path() + "/prog/vrz_os2", args, options);
+    }
+    std::string prog(const std::string& name) const { return tmp.read("prog/" + name); }
+    bool prog_has(const std::string& name) const { return tmp.exists("prog/" + name); }
+
+    test::TempDir tmp;
+    std::string drives;
+};
+
+std::string framed(const std::string& text) { return "\nFehler : " + text + "\n"; }
+
+std::string sorted_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0, end;
+    while ((end = text.find('\n', start)) != std::string::npos) {
+        lines.push_back(text.substr(start, end - start + 1));
+        start = end + 1;
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string joined;
+    for (const auto& l : lines) joined += l;
+    return joined;
+}
+
+TEST_F(RunFlow, SearchesTheListedDrivesThenTheCurrentOne) {
+    for (const char* d : {"e", "f", "g"}) tmp.mkdir(std::string(d) + "/tools");
+    ASSERT_EQ(vrz({"-rEFG"}).code, 1);
+    auto r = vrz({"-a", "-dEG", "-p=P:\\out", "tools"}, "f");
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(prog("out"), "E:\\tools\nG:\\tools\nF:\\tools\n");
+    // The current drive among the listed ones is searched once, in its place.
+    r = vrz({"-a", "-dEG", "-p=P:\\out", "tools"}, "e");
+    EXPECT_EQ(prog("out"), "E:\\tools\nG:\\tools\n");
+}
+
+TEST_F(RunFlow, DrivePrefixOverridesAllDrives) {
+    tmp.mkdir("e/tools");
+    tmp.mkdir("f/tools");
+    vrz({"-rEF"});
+    auto r = vrz({"-a", "-dEF", "-p=P:\\out", "E:tools"});
+    EXPECT_EQ(r.out, "Schalter -a wird ignoriert\n\n");
+    EXPECT_EQ(prog("out"), "E:\\tools\n");
+    EXPECT_EQ(r.code, 1);
+}
+
+TEST_F(RunFlow, BuildsComeFirstThenAnEmptyPrefixEndsTheRun) {
+    tmp.mkdir("e/x");
+    auto r = vrz({"-rE", "E:"});
+    EXPECT_EQ(r.out, "Erstelle Datenbank f\x81r Laufwerk E ....\n");
+    EXPECT_EQ(r.err, framed("es wurde kein Verzeichnis angegeben"));
+    EXPECT_EQ(r.code, 9);
+    EXPECT_TRUE(prog_has("DRV_E.VRZ"));
+    // A second build says it updates.
+    r = vrz({"-re"});
+    EXPECT_EQ(r.out, "Aktualisiere Datenbank f\x81r Laufwerk E ....\n");
+    EXPECT_EQ(r.code, 1);
+}
+
+TEST_F(RunFlow, BareBuildTakesTheCurrentDrive) {
+    auto r = vrz({"-r"}, "f");
+    EXPECT_EQ(r.out, "Erstelle Datenbank f\x81r Laufwerk F ....\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(prog_has("DRV_F.VRZ"));
+    EXPECT_FALSE(prog_has("DRV_C.VRZ"));
+}
+
+TEST_F(RunFlow, AutoCreateBuildsOnlyMissingDatabases) {
+    tmp.mkdir("e/tools");
+    auto r = vrz({"-u", "-p=P:\\out", "E:tools"});
+    EXPECT_EQ(r.out, "Erstelle Datenbank f\x81r Laufwerk E ....\n");
+    EXPECT_EQ(r.code, 1);
+    r = vrz({"-u", "-p=P:\\out", "E:tools"});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(prog("out"), "E:\\tools\n");
+}
+
+TEST_F(RunFlow, MissingDatabaseIsNamedWithItsFullPath) {
+    auto r = vrz({"E:tools"});
+    EXPECT_EQ(r.err, framed("eine Datenbank konnte nicht ge\x94" "ffnet werden  (P:\\DRV_E.VRZ)"));
+    EXPECT_EQ(r.code, 4);
+}
+
+TEST_F(RunFlow, ResultsFile) {
+    tmp.mkdir("e/tools/bin");
+    tmp.mkdir("e/\x81" "ber/tool box");
+    tmp.mkdir("e/toolkit");
+    vrz({"-rE"});
+    tmp.write("prog/out", std::string(1000, 'x'));
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string err;
+        std::string file;  // "-" when no file may exist
+    };
+    const Case cases[] = {
+        {{"-p=P:\\out", "E:toolk"}, 1, "", "E:\\toolkit\n"},
+        {{"-pP:\\out", "E:tool"}, 1, "", "sorted:E:\\toolkit\nE:\\tools\nE:\\\x81" "ber\\tool box\n"},
+        {{"-p=P:\\new", "E:nothing"}, 13, framed("Keine passenden Verzeichnisse gefunden"), "-"},
+        {{"-p=P:\\empty", "-h", "E:nothing"}, 1, "", ""},
+        {{"-p=P:\\nodir\\out", "E:tools"}, 10,
+         framed("eine Tempor\x84rdatei konnte nicht erstellt werden  (P:\\nodir\\out)"), "-"},
+    };
+    for (const auto& c : cases) {
+        auto r = vrz(c.args);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.err, c.err);
+        std::string name = c.args[0].substr(c.args[0][2] == '=' ? 3 : 2);
+        std::string host = tmp.path() + "/prog/" + name.substr(3);
+        if (c.file == "-")
+            EXPECT_FALSE(test::file_exists(host));
+        else if (c.file.rfind("sorted:", 0) == 0)  // the walk follows the file system's order
+            EXPECT_EQ(sorted_lines(test::read_file(host)), c.file.substr(7));
+        else
+            EXPECT_EQ(test::read_file(host), c.file);
+    }
+    EXPECT_FALSE(prog_has("vrz_temp.cmd"));
+}
+
+TEST_F(RunFlow, ScriptBytesForOneMatch) {
+    tmp.mkdir("e/TOOLS/BIN");
+    vrz({"-rE"});
+    auto r = vrz({"E:bin"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string script = "@ECHO OFF\r\nREM VRZ von J.Querlind\r\nCD \"E:\\TOOLS\\BIN\"\r\nE:\r\n";
+    EXPECT_EQ(script.size(), 58u);
+    EXPECT_EQ(prog("vrz_temp.cmd"), script);
+}
+
+TEST_F(RunFlow, ScriptDirectoryFromT) {
+    tmp.mkdir("e/MY FILES");
+    tmp.mkdir("f/SCRIPTS");
+    vrz({"-rE"});
+    struct Case {
+        std::string t;
+        std::string host;  // below the scratch directory
+    };
+    const Case cases[] = {
+        {"-t=F:\\SCRIPTS", "f/SCRIPTS/vrz_temp.cmd"},
+        {"-tF:\\SCRIPTS\\", "f/SCRIPTS/vrz_temp.cmd"},
+        {"-t=F:", "f/vrz_temp.cmd"},
+        {"-t=", "c/vrz_temp.cmd"},  // the root of the current drive
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t);
+        std::filesystem::remove(tmp.path() + "/" + c.host);
+        auto r = vrz({c.t, "E:my"});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(tmp.read(c.host), "@ECHO OFF\r\nREM VRZ von J.Querlind\r\nCD \"E:\\MY FILES\"\r\nE:\r\n");
+    }
+    // A directory that is missing: message 10 with the full path; the older script stays.
+    tmp.write("prog/vrz_temp.cmd", "old");
+    auto r = vrz({"-t=F:\\NONE", "E:my"});
+    EXPECT_EQ(r.code, 10);
+    EXPECT_EQ(r.err, framed("eine Tempor\x84rdatei konnte nicht erstellt werden  (F:\\NONE\\vrz_temp.cmd)"));
+    EXPECT_EQ(prog("vrz_temp.cmd"), "old");
+    // -p wins over -t.
+    r = vrz({"-t=F:\\SCRIPTS", "-p=P:\\out", "E:my"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(prog("out"), "E:\\MY FILES\n");
+}
+
+TEST_F(RunFlow, HelpWithASearchStillSearches) {
+    tmp.mkdir("e/tools");
+    vrz({"-rE"});
+    auto r = vrz({"-h2", "E:tools"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Schalter :"), std::string::npos);
+    r = vrz({"-h", "E:nothing"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(RunFlow, NoMatchIsMessage13) {
+    vrz({"-rE"});
+    auto r = vrz({"E:nothing"});
+    EXPECT_EQ(r.err, framed("Keine passenden Verzeichnisse gefunden"));
+    EXPECT_EQ(r.code, 13);
+    EXPECT_FALSE(prog_has("vrz_temp.cmd"));
+}
+
+}  // namespace
