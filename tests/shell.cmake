@@ -5,3 +5,6 @@ set_tests_properties(shell_functions PROPERTIES TIMEOUT 120)
 add_test(NAME tmux_vrz_os2
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tmux_vrz_test.sh ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 set_tests_properties(tmux_vrz_os2 PROPERTIES TIMEOUT 120)
+
+add_test(NAME install_layout COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/install_test.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(install_layout PROPERTIES TIMEOUT 120)

@@ -1,0 +1,164 @@
+// pm-vrz: start-up, the hidden main window and the saved dialog positions.
+#include "pm/pm_vrz.h"
+
+#include <new>
+
+#include "platform/drives.h"
+#include "platform/output.h"
+#include "platform/process.h"
+#include "pm/profile.h"
+#include "pm/resources.h"
+
+std::string front_end_directory;
+std::string results_file_name;
+std::string profile_file_name;
+std::string pass_through_arguments;
+HAB anchor_block = NULLHANDLE;
+HWND frame_window = NULLHANDLE;
+HWND client_window = NULLHANDLE;
+HWND open_dialog = NULLHANDLE;
+std::string search_text;
+platform::TextFile results_stream;
+DialogPosition input_line_position;
+DialogPosition list_box_position;
+
+namespace {
+
+constexpr const char* window_class_name = "TarkosFensterklasse";
+
+// Default place of both dialogs: without a profile, or for another screen size.
+constexpr LONG default_position = 100;
+
+LONG query_long(HINI profile, PCSZ application, PCSZ key, LONG fallback, bool* present = nullptr) {
+    LONG value = fallback;
+    ULONG length = sizeof value;
+    const bool found = PrfQueryProfileData(profile, application, key, &value, &length) != FALSE;
+    if (present)
+        *present = found;
+    return value;
+}
+
+void write_long(HINI profile, PCSZ application, PCSZ key, LONG value) {
+    PrfWriteProfileData(profile, application, key, &value, sizeof value);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        if (auto bad = platform::load_drive_table()) {
+            platform::write_stderr("pm-vrz: VRZ_DRIVES: " + *bad + "\n");
+            return 1;
+        }
+        const auto program = platform::program_path();
+        if (!program) {
+            platform::write_stderr(
+                "pm-vrz: das Programmverzeichnis liegt auf keinem Laufwerk (VRZ_DRIVES)\n");
+            return 1;
+        }
+        front_end_directory = program->substr(0, program->rfind('\\'));
+        results_file_name = front_end_directory + "\\PM-VRZ.$$$";
+        profile_file_name = front_end_directory + "\\PM-VRZ.INI";
+        // No quotes are added: an argument that held a blank reaches vrz_os2 as two.
+        for (int i = 1; i < argc; ++i) {
+            pass_through_arguments += argv[i];
+            pass_through_arguments += ' ';
+        }
+    } catch (const std::bad_alloc&) {
+        return 2;
+    }
+    run_window();
+    return 0;
+}
+
+void run_window() {
+    anchor_block = WinInitialize(0);
+    if (!anchor_block) {
+        platform::write_stderr("pm-vrz: keine grafische Anzeige (DISPLAY)\n");
+        platform::end_process(1);
+    }
+    const HMQ queue = WinCreateMsgQueue(anchor_block, 0);
+    if (!queue) {
+        WinTerminate(anchor_block);
+        platform::end_process(1);
+    }
+    if (!WinRegisterClass(anchor_block, window_class_name, client_window_proc, CS_SIZEREDRAW, 0)) {
+        WinDestroyMsgQueue(queue);
+        WinTerminate(anchor_block);
+        platform::end_process(1);
+    }
+    load_positions();
+    // The job runs while the main window is created; the frame is never made visible.
+    ULONG frame_flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_TASKLIST;
+    frame_window = WinCreateStdWindow(HWND_DESKTOP, 0, &frame_flags, window_class_name, "PM-VRZ", 0,
+                                      NULLHANDLE, ID_MAIN_WINDOW, &client_window);
+    if (!frame_window) {
+        WinDestroyMsgQueue(queue);
+        WinTerminate(anchor_block);
+        platform::end_process(1);
+    }
+    WinSetWindowPos(frame_window, HWND_TOP, 300, 100, 400, 200,
+                    SWP_SIZE | SWP_MOVE | SWP_HIDE | SWP_ACTIVATE);
+    QMSG msg;
+    while (WinGetMsg(anchor_block, &msg, NULLHANDLE, 0, 0))
+        WinDispatchMsg(anchor_block, &msg);
+    WinDestroyWindow(frame_window);
+    WinDestroyMsgQueue(queue);
+    WinTerminate(anchor_block);
+}
+
+MRESULT client_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_CREATE:
+        // The whole job; it saves the positions and posts WM_QUIT when done.
+        run_search();
+        return nullptr;
+    case WM_ACTIVATE:
+        // The main window stands for the dialog that is up.
+        if (open_dialog)
+            WinSetActiveWindow(HWND_DESKTOP, open_dialog);
+        return nullptr;
+    case WM_CLOSE:
+        WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr);
+        return nullptr;
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+void load_positions() {
+    const HINI profile = PrfOpenProfile(anchor_block, profile_file_name.c_str());
+    if (!profile) {
+        input_line_position = list_box_position = {default_position, default_position};
+        return;
+    }
+    bool have_cx = false, have_cy = false;
+    const LONG cx = query_long(profile, "System", "CX", 0, &have_cx);
+    const LONG cy = query_long(profile, "System", "CY", 0, &have_cy);
+    // Positions belong to the screen size they were saved with.
+    if (have_cx && have_cy && cx == WinQuerySysValue(HWND_DESKTOP, SV_CXFULLSCREEN) &&
+        cy == WinQuerySysValue(HWND_DESKTOP, SV_CYFULLSCREEN)) {
+        input_line_position.x = query_long(profile, "InputLine", "WinXpos", input_line_position.x);
+        input_line_position.y = query_long(profile, "InputLine", "WinYpos", input_line_position.y);
+        list_box_position.x = query_long(profile, "ListBox", "WinXpos", list_box_position.x);
+        list_box_position.y = query_long(profile, "ListBox", "WinYpos", list_box_position.y);
+    } else {
+        input_line_position = list_box_position = {default_position, default_position};
+    }
+    PrfCloseProfile(profile);
+}
+
+void save_positions() {
+    const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXFULLSCREEN);
+    const LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYFULLSCREEN);
+    const HINI profile = PrfOpenProfile(anchor_block, profile_file_name.c_str());
+    if (!profile)
+        return;
+    write_long(profile, "InputLine", "WinXpos", input_line_position.x);
+    write_long(profile, "InputLine", "WinYpos", input_line_position.y);
+    write_long(profile, "ListBox", "WinXpos", list_box_position.x);
+    write_long(profile, "ListBox", "WinYpos", list_box_position.y);
+    write_long(profile, "System", "CX", cx);
+    write_long(profile, "System", "CY", cy);
+    PrfCloseProfile(profile);
+}

@@ -1,0 +1,43 @@
+// The state pm-vrz keeps for its one run, and the procedures of its window and dialogs.
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "platform/files.h"
+#include "pm/pmwin.h"
+
+// Lower-left corner of a dialog on the screen, in pixels.
+struct DialogPosition {
+    LONG x = 0;
+    LONG y = 0;
+};
+
+// One line of the results file: the longest full path (4095 bytes) and its line feed.
+constexpr std::size_t result_line_chars = 4096;
+
+extern std::string front_end_directory;    // directory of pm-vrz, no trailing backslash
+extern std::string results_file_name;      // front-end directory + "\PM-VRZ.$$$"
+extern std::string profile_file_name;      // front-end directory + "\PM-VRZ.INI"
+extern std::string pass_through_arguments; // own arguments, each followed by a blank
+extern HAB anchor_block;
+extern HWND frame_window;  // NULLHANDLE until the main window's creation returns
+extern HWND client_window; // likewise
+extern HWND open_dialog;   // the dialog now on the screen, or NULLHANDLE
+// The text from the search dialog; later the path of one result, then the text of each
+// selected item.
+extern std::string search_text;
+// Open on the results file while the results are read.
+extern platform::TextFile results_stream;
+extern DialogPosition input_line_position;
+extern DialogPosition list_box_position;
+
+void run_window();
+MRESULT client_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+void load_positions();
+void save_positions();
+
+MRESULT input_dialog_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+void run_search();
+
+MRESULT selection_dialog_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+void open_selected(HWND dialog);

@@ -1,0 +1,149 @@
+// The search dialog, and the job around it: run vrz_os2 on the search text, report a
+// failure, open one match at once or offer several in the selection dialog.
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/spawn.h"
+#include "pm/message_table.h"
+#include "pm/pm_vrz.h"
+#include "pm/resources.h"
+#include "pm/wps_objects.h"
+
+namespace {
+
+constexpr LONG search_text_limit = 1023;
+
+void store_position(HWND dialog, DialogPosition& position) {
+    SWP swp{};
+    WinQueryWindowPos(dialog, &swp);
+    position = {swp.x, swp.y};
+}
+
+// What a failed start of vrz_os2 is reported as, by the error of the start.
+const char* start_failure_text(int error) {
+    switch (error) {
+    case ENOENT:
+        return "Datei nicht gefunden";
+    case ENOMEM:
+        return "Nicht genug Speicher";
+    case EINVAL:
+        return "Ung\x81ltiges Argument";
+    case ENOEXEC:
+        return "EXEC-Format Fehler";
+    default:
+        return "Unbekannter Fehler";
+    }
+}
+
+void cut_at_line_feed(std::string& text) {
+    if (auto lf = text.find('\n'); lf != std::string::npos)
+        text.erase(lf);
+}
+
+// Reads the results file that vrz_os2 wrote and opens what it names.
+void show_results() {
+    search_text.clear();
+    if (results_stream.open_read(results_file_name) != platform::FileStatus::ok)
+        return;
+    const auto first = results_stream.read_line(result_line_chars);
+    // Anything after the first line means several results.
+    if (results_stream.read_line(8)) {
+        results_stream.rewind();
+        WinDlgBox(HWND_DESKTOP, client_window, selection_dialog_proc, NULLHANDLE, DLG_SELECTION,
+                  nullptr);
+    } else if (first) {
+        search_text = *first;
+        cut_at_line_feed(search_text);
+        if (!search_text.empty()) {
+            const HOBJECT object = WinQueryObject(search_text.c_str());
+            WinSetObjectData(object, "OPEN=DEFAULT");
+            WinSetObjectData(object, "OPEN=DEFAULT");
+        }
+    }
+    results_stream.close();
+    platform::delete_file(results_file_name);
+}
+
+// The results switch as one argument of the command tail: a blank in the front-end
+// directory would otherwise cut the file name short and the results would never be
+// found, so such a switch goes in double quotes (a quote in the name as \").
+std::string results_switch() {
+    const std::string plain = "-P=" + results_file_name;
+    if (plain.find_first_of(" \t\"") == std::string::npos)
+        return plain;
+    std::string quoted = "\"";
+    for (char c : plain) {
+        if (c == '"')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+void run_vrz_os2() {
+    const std::string program = front_end_directory + "\\vrz_os2.exe";
+    // The one argument text, split by vrz_os2's command-line rules; it grows with the
+    // arguments, nothing is cut off.
+    const std::string arguments =
+        "-A " + results_switch() + " " + pass_through_arguments + search_text;
+    const platform::RunResult result = platform::run_and_wait(program, arguments);
+    const int code = result.exit_code;
+    if (code == 0 || code == 1) {
+        show_results();
+    } else if (code >= 2 && code <= 13) {
+        char caption[64];
+        std::snprintf(caption, sizeof caption, "VRZ_OS2 lieferte Fehlercode %d", code);
+        WinMessageBox(HWND_DESKTOP, frame_window, message_table[code], caption, 0,
+                      MB_OK | MB_ICONHAND);
+    } else {
+        // A code above 13 is no start failure and carries no error of its own.
+        const int error = code < 0 ? result.error : 0;
+        WinMessageBox(HWND_DESKTOP, frame_window, start_failure_text(error),
+                      "spawnv() lieferte Fehler", 0, MB_OK | MB_ICONHAND);
+    }
+}
+
+} // namespace
+
+MRESULT input_dialog_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_INITDLG:
+        open_dialog = hwnd;
+        WinSetWindowPos(hwnd, HWND_TOP, input_line_position.x, input_line_position.y, 0, 0,
+                        SWP_MOVE);
+        return nullptr;
+    case WM_COMMAND:
+        switch (SHORT1FROMMP(mp1)) {
+        case DID_OK: {
+            char text[search_text_limit + 1];
+            WinQueryWindowText(WinWindowFromID(hwnd, ID_SEARCH_ENTRY), search_text_limit, text);
+            search_text = text;
+            store_position(hwnd, input_line_position);
+            open_dialog = NULLHANDLE;
+            WinDismissDlg(hwnd, TRUE);
+            return nullptr;
+        }
+        case DID_CANCEL:
+            // The entry field is not read: an empty search text means nothing to do.
+            store_position(hwnd, input_line_position);
+            WinDismissDlg(hwnd, TRUE);
+            open_dialog = NULLHANDLE;
+            return nullptr;
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        }
+    default:
+        return WinDefDlgProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+void run_search() {
+    WinDlgBox(HWND_DESKTOP, client_window, input_dialog_proc, NULLHANDLE, DLG_SEARCH, nullptr);
+    platform::delete_file(results_file_name);
+    if (!search_text.empty())
+        run_vrz_os2();
+    save_positions();
+    WinPostMsg(client_window, WM_QUIT, nullptr, nullptr);
+}

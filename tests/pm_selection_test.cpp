@@ -1,0 +1,96 @@
+// The selection dialog: the results in file order, selecting, the view, double click,
+// OK and Cancel, and which folders open how often.
+#include <gtest/gtest.h>
+
+#include "pm_front_end.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace pmtest;
+
+class SeveralMatches : public FrontEnd {
+  protected:
+    void SetUp() override {
+        FrontEnd::SetUp();
+        tmp.mkdir("A/B");
+        tmp.mkdir("C");
+        child_answers(1, "X:\\C\nX:\\A\\B\nX:\\A\n");
+        run = start();
+        search("proj");
+        window = selection_dialog();
+    }
+    void finish() { ASSERT_EQ(run->wait(), 0); }
+
+    std::unique_ptr<pmtest::Child> run;
+    std::string window;
+};
+
+TEST_F(SeveralMatches, AreListedInFileOrderWithTheFirstSelectedAndTheDefaultView) {
+    EXPECT_EQ(items(), (std::vector<std::string>{"* X:\\C", "- X:\\A\\B", "- X:\\A"}));
+    EXPECT_EQ(spin_value(), "DEFAULT");
+    key(window, "Return");
+    finish();
+    EXPECT_EQ(opened(),
+              (std::vector<std::string>{open_line("C", "DEFAULT"), open_line("C", "DEFAULT")}));
+    EXPECT_FALSE(test::file_exists(results_file()));
+}
+
+TEST_F(SeveralMatches, TwoSelectedInTreeViewOpenTheUpperOnceAndTheLowerTwice) {
+    click_row(window, 2, 1, "ctrl");
+    spin_up(window);
+    spin_up(window);
+    click_control(window, 1);
+    finish();
+    EXPECT_EQ(opened(), (std::vector<std::string>{open_line("C", "TREE"), open_line("A", "TREE"),
+                                                  open_line("A", "TREE")}));
+}
+
+TEST_F(SeveralMatches, TheViewWrapsAroundInBothDirections) {
+    click_row(window, 1);
+    focus(window);
+    const Rect spin = control(104);
+    click(window, spin.x + 5, spin.y + spin.h / 2); // the field takes the focus
+    // Down from the first value wraps to the last, up from the last to the first.
+    xdo({"key", "--delay", "50", "Down", "Up", "Down", "Down"}); // DETAILS DEFAULT DETAILS TREE
+    key(window, "Return");
+    finish();
+    EXPECT_EQ(opened(),
+              (std::vector<std::string>{open_line("A/B", "TREE"), open_line("A/B", "TREE")}));
+}
+
+TEST_F(SeveralMatches, ADoubleClickActsAsOk) {
+    click_row(window, 1, 2);
+    finish();
+    EXPECT_EQ(opened(),
+              (std::vector<std::string>{open_line("A/B", "DEFAULT"), open_line("A/B", "DEFAULT")}));
+    EXPECT_FALSE(test::file_exists(results_file()));
+}
+
+TEST_F(SeveralMatches, CancelOpensNothingAndKeepsThePosition) {
+    const Position closed = move(window, 320, 200);
+    click_control(window, 2);
+    finish();
+    EXPECT_TRUE(opened().empty());
+    EXPECT_EQ(profile_position("ListBox"), closed);
+    EXPECT_FALSE(test::file_exists(results_file()));
+}
+
+TEST_F(SeveralMatches, OkWithNothingSelectedOpensNothingAndKeepsThePosition) {
+    const Position closed = move(window, 330, 210);
+    click_row(window, 0, 1, "ctrl");
+    click_control(window, 1);
+    finish();
+    EXPECT_TRUE(opened().empty());
+    EXPECT_EQ(profile_position("ListBox"), closed);
+}
+
+TEST_F(SeveralMatches, ALastSelectedFolderThatIsGoneGetsNoSecondCall) {
+    fs::remove_all(tmp.path() + "/A");
+    click_row(window, 2, 1, "ctrl");
+    key(window, "Return");
+    finish();
+    EXPECT_EQ(opened(), std::vector<std::string>{open_line("C", "DEFAULT")});
+}
+
+} // namespace
