@@ -209,3 +209,25 @@ TEST_F(RunFlow, NoMatchIsMessage13) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program directory longer than 256 characters is held whole: the database goes beside
+// the program, not into a directory cut short.
+TEST(ProgramDirectory, LongerThan256CharactersIsHeldWhole) {
+    test::TempDir tmp;
+    std::string deep = "prog/" + std::string(120, 'a') + "/" + std::string(120, 'b') + "/" + std::string(60, 'c');
+    std::string dir = tmp.mkdir(deep);
+    ASSERT_GT(dir.size(), 300u);
+    std::filesystem::copy_file(test::bin("vrz_os2"), dir + "/vrz_os2");
+    std::filesystem::permissions(dir + "/vrz_os2", std::filesystem::perms::owner_all);
+    tmp.mkdir("e/tools");
+    test::RunOptions options;
+    options.env = {{"VRZ_DRIVES", "E=" + tmp.path() + "/e;P=" + tmp.path() + "/prog"}};
+    auto r = test::run(dir + "/vrz_os2", {"-u", "-p=" + tmp.path() + "/out", "E:tools"}, options);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_TRUE(test::file_exists(dir + "/DRV_E.VRZ"));
+    EXPECT_EQ(tmp.read("out"), "E:\\tools\n");
+}
+
+}  // namespace
