@@ -1,6 +1,8 @@
 // Directory enumeration with getdents64: one system call reads hundreds of entries.
 #include "platform/dir_enum.h"
 
+#include "platform/mount_table.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,9 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace platform {
 
@@ -35,31 +35,6 @@ const std::set<std::string>& virtual_types() {
     return types;
 }
 
-// Mount points are written with \040-style octal escapes for blanks and the like.
-std::string unescape_mount_path(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 3 < text.size()) {
-            int value = 0;
-            bool octal = true;
-            for (std::size_t k = 1; k <= 3; ++k) {
-                if (text[i + k] < '0' || text[i + k] > '7') {
-                    octal = false;
-                    break;
-                }
-                value = value * 8 + (text[i + k] - '0');
-            }
-            if (octal) {
-                out.push_back(static_cast<char>(value));
-                i += 3;
-                continue;
-            }
-        }
-        out.push_back(text[i]);
-    }
-    return out;
-}
-
 bool under(const std::string& path, const char* prefix) {
     std::size_t n = std::strlen(prefix);
     return path.compare(0, n, prefix) == 0 && (path.size() == n || path[n] == '/');
@@ -69,22 +44,10 @@ bool under(const std::string& path, const char* prefix) {
 const std::set<std::string>& system_mounts() {
     static const std::set<std::string> mounts = [] {
         std::set<std::string> result;
-        std::ifstream in("/proc/self/mountinfo");
-        std::string line;
-        while (std::getline(in, line)) {
-            // id parent major:minor root mountpoint options [optional...] - fstype source super
-            std::istringstream fields(line);
-            std::string id, parent, device, root, mount_point;
-            fields >> id >> parent >> device >> root >> mount_point;
-            std::string field;
-            while (fields >> field && field != "-") {
-            }
-            std::string type;
-            fields >> type;
-            std::string point = unescape_mount_path(mount_point);
-            bool system = virtual_types().count(type) > 0;
-            if (type == "tmpfs" && (under(point, "/dev") || under(point, "/run"))) system = true;
-            if (system && point != "/") result.insert(point);
+        for (const Mount& m : mount_table()) {
+            bool system = virtual_types().count(m.type) > 0;
+            if (m.type == "tmpfs" && (under(m.point, "/dev") || under(m.point, "/run"))) system = true;
+            if (system && m.point != "/") result.insert(m.point);
         }
         return result;
     }();

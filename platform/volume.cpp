@@ -9,33 +9,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/drives.h"
+#include "platform/mount_table.h"
 
 namespace platform {
 
 namespace {
-
-struct Mount {
-    std::string point;
-    std::string type;
-    std::string source;
-};
-
-std::string unescape_octal(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 3 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
-            out.push_back(static_cast<char>(std::strtol(text.substr(i + 1, 3).c_str(), nullptr, 8)));
-            i += 3;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
 
 // /dev/disk/by-label writes unusual bytes as \xHH.
 std::string unescape_hex(const std::string& text) {
@@ -62,19 +42,8 @@ std::string real(const std::string& path) {
 // The mount that holds a host path: the longest mount point above it.
 Mount mount_of(const std::string& host) {
     Mount best;
-    std::ifstream in("/proc/self/mountinfo");
-    std::string line;
     std::string path = real(host);
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string id, parent, device, root, point;
-        fields >> id >> parent >> device >> root >> point;
-        std::string field;
-        while (fields >> field && field != "-") {
-        }
-        Mount m;
-        fields >> m.type >> m.source;
-        m.point = unescape_octal(point);
+    for (const Mount& m : mount_table()) {
         bool holds = m.point == "/" ||
                      (path.compare(0, m.point.size(), m.point) == 0 &&
                       (path.size() == m.point.size() || path[m.point.size()] == '/'));
@@ -122,6 +91,13 @@ std::optional<std::string> volume_label(char drive) {
     auto label = disk_link_for("by-label", m.source);
     if (!label) return std::string();
     return label->substr(0, 11);
+}
+
+std::optional<std::string> find_first_volume_label(std::string_view pattern) {
+    if (pattern.size() < 2 || pattern[1] != ':') return std::nullopt;
+    auto label = volume_label(pattern[0]);
+    if (!label || label->empty()) return std::nullopt;
+    return label;
 }
 
 std::optional<std::string> volume_serial_text(char drive) {

@@ -1,5 +1,6 @@
-// pm-vrz's own copy of the message texts, numbered as vrz_os2's exit codes.
+// The message texts of pm-vrz: the console finder's table, with "Kein Fehler" for 0 and
+// an empty text for 14.
 #pragma once
 
-// Texts 0..14, code page 850; 2..13 are shown for vrz_os2's exit codes.
-extern const char* const message_table[15];
+// Text of entry 0..14.
+const char* pm_message_text(int number);

@@ -95,7 +95,7 @@ void run_vrz_os2() {
     } else if (code >= 2 && code <= 13) {
         char caption[64];
         std::snprintf(caption, sizeof caption, "VRZ_OS2 lieferte Fehlercode %d", code);
-        WinMessageBox(HWND_DESKTOP, frame_window, message_table[code], caption, 0,
+        WinMessageBox(HWND_DESKTOP, frame_window, pm_message_text(code), caption, 0,
                       MB_OK | MB_ICONHAND);
     } else {
         // A code above 13 is no start failure and carries no error of its own.
