@@ -2,11 +2,14 @@
 //
 //   vrz_make_tree DIR COUNT
 //
-// Creates COUNT directories below DIR (which must not exist yet), breadth first with a
-// varied fan-out: short 8.3 names, long names with blanks, dotted names, UTF-8 names,
-// hidden directories (whose subtrees the finder leaves out), and a few empty files in
-// most directories. Every 10000th directory is named "vrzneedle<n>", and one directory
-// deep down "Zielverzeichnis", as search targets.
+// Creates COUNT directories that the finder takes below DIR (which must not exist yet),
+// breadth first with a varied fan-out, plus hidden ones it leaves out. Names mix short
+// 8.3 names, long names with blanks, very long names, dotted names and UTF-8 names; most
+// directories hold a few empty files. Search targets: every 1000th directory is named
+// "Ablage<n>" (found by the prefix search "ab"), every 10000th "vrzneedle<n>" (found by
+// "*needle", which reads every chain), and one directory deep down "Zielverzeichnis".
+// Hidden directories (a name beginning with a dot) get a few subdirectories of their own
+// but nothing deeper, as a version-control directory would.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,17 +40,19 @@ const char* const words[] = {"src",   "lib",     "include", "docs",   "test",   
                              "util",   "temp",    "system",  "share",  "modules", "release"};
 constexpr int word_count = sizeof words / sizeof words[0];
 
-std::string make_name(Random& r, long serial) {
+// A visible name for the serial-th directory the finder takes.
+std::string visible_name(Random& r, long serial) {
     char buffer[96];
     if (serial % 10000 == 9999) {
         std::snprintf(buffer, sizeof buffer, "vrzneedle%ld", serial / 10000);
         return buffer;
     }
+    if (serial % 1000 == 499) {
+        std::snprintf(buffer, sizeof buffer, "Ablage%ld", serial / 1000);
+        return buffer;
+    }
     const char* word = words[r.below(word_count)];
     switch (r.below(20)) {
-    case 0:  // hidden
-        std::snprintf(buffer, sizeof buffer, ".%s%ld", word, serial);
-        break;
     case 1:
     case 2:  // long, with blanks
         std::snprintf(buffer, sizeof buffer, "%s and %s %ld", word, words[r.below(word_count)],
@@ -97,16 +102,17 @@ int main(int argc, char** argv) {
     }
     std::string top = argv[1];
     long count = std::atol(argv[2]);
-    if (mkdir(top.c_str(), 0755) != 0) {
+    if (count < 1 || mkdir(top.c_str(), 0755) != 0) {
         std::perror(top.c_str());
         return 1;
     }
     Random r;
     // Breadth first; a directory is kept as its parent's index and its own name.
+    // Visibility: 0 hidden or below a hidden one, 1 visible.
     std::vector<long> parent{-1};
     std::vector<std::string> name{top};
     std::vector<int> depth{0};
-    std::vector<char> visible{1};  // no directory on the way down is hidden
+    std::vector<char> visible{1};
     std::size_t deepest_visible = 0;
     auto path_of = [&](std::size_t at) {
         std::string path = name[at];
@@ -114,21 +120,35 @@ int main(int argc, char** argv) {
         return path;
     };
     long made = 0, hidden = 0, files = 0;
-    for (std::size_t at = 0; at < name.size() && made < count; ++at) {
+    // One directory is kept back for the deep target.
+    const long generated = count - 1;
+    for (std::size_t at = 0; at < name.size() && made < generated; ++at) {
         std::string path = path_of(at);
         int dir = open(path.c_str(), O_RDONLY | O_DIRECTORY);
         if (dir < 0) continue;
-        for (int n = fan_out(r, depth[at]); n > 0 && made < count; --n) {
-            std::string child = make_name(r, made);
+        // Inside a hidden directory one level of children, no more.
+        bool inside_hidden = !visible[at];
+        bool leaf = inside_hidden && !(parent[at] >= 0 && visible[parent[at]]);
+        int children = leaf ? 0 : inside_hidden ? 1 + r.below(4) : fan_out(r, depth[at]);
+        for (; children > 0 && made < generated; --children) {
+            std::string child;
+            bool child_visible = !inside_hidden && r.below(40) != 0;
+            if (child_visible)
+                child = visible_name(r, made);
+            else
+                child = (inside_hidden ? "" : ".") + std::string(words[r.below(word_count)]) +
+                        std::to_string(hidden);
             if (mkdirat(dir, child.c_str(), 0755) != 0) continue;
-            if (child[0] == '.') ++hidden;
             parent.push_back(static_cast<long>(at));
             name.push_back(child);
             depth.push_back(depth[at] + 1);
-            visible.push_back(visible[at] && child[0] != '.');
-            if (visible.back() && depth.back() >= depth[deepest_visible])
-                deepest_visible = name.size() - 1;
-            ++made;
+            visible.push_back(child_visible);
+            if (child_visible) {
+                ++made;
+                if (depth.back() >= depth[deepest_visible]) deepest_visible = name.size() - 1;
+            } else {
+                ++hidden;
+            }
         }
         for (int n = r.below(5); n > 0; --n) {
             std::string file = "file" + std::to_string(n) + (n % 2 ? ".txt" : ".dat");
@@ -137,10 +157,10 @@ int main(int argc, char** argv) {
         }
         close(dir);
     }
-    // One target deep down, below the deepest directory the finder takes.
+    // The target deep down, below the deepest directory the finder takes.
     std::string deep = path_of(deepest_visible) + "/Zielverzeichnis";
-    if (mkdir(deep.c_str(), 0755) == 0) ++made;
-    std::printf("%ld directories (%ld hidden at the top of their subtree), %ld files, in %s\n",
-                made, hidden, files, top.c_str());
-    return 0;
+    if (made == generated && mkdir(deep.c_str(), 0755) == 0) ++made;
+    std::printf("%ld directories the finder takes, %ld hidden ones, %ld files, in %s\n", made,
+                hidden, files, top.c_str());
+    return made == count ? 0 : 1;
 }

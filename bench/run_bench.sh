@@ -1,59 +1,263 @@
 #!/usr/bin/env bash
-# Figures for building and searching directory databases, beside a bare getdents64 walk
-# and plocate. Not a test: it prints times, best of three warm runs.
+# Builds and searches directory databases with vrz_os2 (the real program, run as a
+# process) beside its peers on the same trees, and writes the medians and ratios as a
+# table. Figures, not a test: nothing here fails on a slow result.
 #
-#   bench/run_bench.sh [BUILD_DIR] [COUNT...]     (default: build, 20000 200000 1000000)
+#   bench/run_bench.sh [-b BUILD_DIR] [-o RESULTS.md] [-w WORK_DIR] [-p VRZ_OS2]
+#                      [-r BUILD_REPS] [-s SEARCH_REPS] [SIZE...]
 #
-# Trees are made once in $VRZ_BENCH_DIR (default /tmp/vrz-bench) and kept for later runs.
+#   SIZE         directories the finder takes: 20k, 200k, 1m or a plain number
+#                (default: 20k 200k 1m)
+#   -b           build directory with bin/vrz_os2, vrz_make_tree, vrz_bare_walk and
+#                vrz_time_runs (default: build)
+#   -o           where the table goes (default: bench/RESULTS.md beside this script)
+#   -w           trees, databases and program copies; trees are kept for later runs
+#                (default: $VRZ_BENCH_DIR or /tmp/vrz-bench)
+#   -p           another vrz_os2 to measure, e.g. an older build (default: BUILD_DIR's)
+#   -r, -s       repetitions of each build and of each search (default 5 and 21)
+#
+# Peers, each on the same tree: a minimal single-threaded getdents64 walk of our own
+# (vrz_bare_walk, the physical limit of a build), find TREE -type d, updatedb (plocate's
+# indexer, files included) and plocate on a database of the same directories vrz_os2
+# indexes. Runs of vrz_os2 and its peers alternate, so that a busy machine slows both.
+# Every figure is the median of its runs; the peak memory is the largest ru_maxrss.
 set -euo pipefail
 
-build=${1:-build}
-shift || true
-counts=("$@")
-[ ${#counts[@]} -gt 0 ] || counts=(20000 200000 1000000)
-bin=$build/bin
+here=$(cd "$(dirname "$0")" && pwd)
+build=build
+output=$here/RESULTS.md
 work=${VRZ_BENCH_DIR:-/tmp/vrz-bench}
-mkdir -p "$work"
-
-for tool in vrz_make_tree vrz_bare_walk vrz_bench; do
-  [ -x "$bin/$tool" ] || { echo "missing $bin/$tool: build the project first" >&2; exit 1; }
+program=""
+build_reps=5
+search_reps=21
+while getopts "b:o:w:p:r:s:" option; do
+  case $option in
+    b) build=$OPTARG ;;
+    o) output=$OPTARG ;;
+    w) work=$OPTARG ;;
+    p) program=$OPTARG ;;
+    r) build_reps=$OPTARG ;;
+    s) search_reps=$OPTARG ;;
+    *) sed -n '2,20p' "$0" >&2; exit 2 ;;
+  esac
 done
+shift $((OPTIND - 1))
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(20k 200k 1m)
 
-# Runs a command three times and prints the best wall time in seconds, with the last
-# run's last output line.
-best_of_three() {
-  local best="" out="" start end t
-  for _ in 1 2 3; do
-    start=$(date +%s.%N)
-    out=$("$@" 2>&1 | tail -n 1)
-    end=$(date +%s.%N)
-    t=$(echo "$end - $start" | bc)
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc)" = 1 ]; then best=$t; fi
-  done
-  printf '%8.4f s   %s\n' "$best" "$out"
+bin=$(cd "$build" && pwd)/bin
+program=${program:-$bin/vrz_os2}
+for tool in "$program" "$bin/vrz_make_tree" "$bin/vrz_bare_walk" "$bin/vrz_time_runs"; do
+  [ -x "$tool" ] || { echo "missing $tool: build the project first" >&2; exit 1; }
+done
+mkdir -p "$work" "$(dirname "$output")"
+work=$(cd "$work" && pwd)
+timer=$bin/vrz_time_runs
+
+have() { command -v "$1" >/dev/null 2>&1; }
+plocate_build=$(command -v plocate-build || echo /usr/sbin/plocate-build)
+[ -x "$plocate_build" ] || plocate_build=""
+have_plocate=0
+if have plocate && have updatedb && [ -n "$plocate_build" ]; then have_plocate=1; fi
+
+count_of() {
+  case $1 in
+    *k|*K) echo $((${1%[kK]} * 1000)) ;;
+    *m|*M) echo $((${1%[mM]} * 1000000)) ;;
+    *) echo "$1" ;;
+  esac
 }
 
-for n in "${counts[@]}"; do
-  tree=$work/tree-$n
-  db=$work/tree-$n.VRZ
-  [ -d "$tree" ] || "$bin/vrz_make_tree" "$tree" "$n"
-  echo "== $n directories ($tree)"
-  printf '%-34s' "bare getdents64 walk";  best_of_three "$bin/vrz_bare_walk" "$tree"
-  printf '%-34s' "vrz build";             best_of_three "$bin/vrz_bench" build "$tree" "$db"
-  printf '%-34s' "  database size";       printf '%s bytes\n' "$(stat -c %s "$db")"
-  for search in "te" "vrzneedle" "*needle*" "zielverzeichnis -x" "?"; do
-    # shellcheck disable=SC2086
-    printf '%-34s' "vrz search $search";  best_of_three "$bin/vrz_bench" search "$db" $search
-  done
-  if command -v plocate >/dev/null && command -v updatedb >/dev/null; then
-    pdb=$work/tree-$n.plocate
-    printf '%-34s' "plocate updatedb"
-    best_of_three updatedb -l 0 --prunenames "" --prunepaths "" --prunefs "" -U "$tree" -o "$pdb"
-    for pattern in "te" "vrzneedle" "zielverzeichnis"; do
-      printf '%-34s' "plocate -b -i -c $pattern"
-      best_of_three plocate -d "$pdb" -b -i -c "$pattern"
+# One timed run: "<ms> <peak kB>" of COMMAND (its output goes to /dev/null).
+run_once() {
+  local fields
+  read -r -a fields <<<"$("$timer" 1 "$@")"
+  echo "${fields[0]} ${fields[3]}"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+largest() { sort -g | tail -n 1; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 > 0 && a != "nan") printf "%.2f", a / b; else print "n/a" }'; }
+fixed() { awk -v v="$1" -v d="$2" 'BEGIN { if (v == "nan" || v == "") print "n/a"; else printf "%.*f", d, v }'; }
+
+# Runs the named commands (bash arrays holding a command each) in turn, REPS rounds;
+# afterwards times_<name> holds one "<ms> <kB>" line per run.
+declare -A times
+alternate() {
+  local reps=$1 name round
+  shift
+  for name in "$@"; do times[$name]=""; done
+  for ((round = 0; round < reps; round++)); do
+    for name in "$@"; do
+      local command="$name[@]"
+      times[$name]+="$(run_once "${!command}")"$'\n'
     done
-  else
-    echo "plocate not installed: no comparison"
+  done
+}
+verdict() {
+  if [ "$1" = n/a ]; then echo n/a
+  elif awk -v v="$1" -v l="$2" 'BEGIN { exit !(v <= l) }'; then echo met
+  else echo "not met"; fi
+}
+ms_of() { printf '%s' "${times[$1]}" | awk 'NF { print $1 }' | median; }
+kb_of() { printf '%s' "${times[$1]}" | awk 'NF { print $2 }' | largest; }
+
+# The empty footprint: vrz_os2 -rE over a drive without directories.
+mkdir -p "$work/empty-drive" "$work/program-empty"
+cp "$program" "$work/program-empty/vrz_os2"
+empty_command=("$work/program-empty/vrz_os2" -rE)
+export VRZ_DRIVES="E=$work/empty-drive"
+alternate 3 empty_command
+empty_kb=$(kb_of empty_command)
+
+build_rows=""
+search_rows=""
+growth_rows=""
+target_rows=""
+for size in "${sizes[@]}"; do
+  n=$(count_of "$size")
+  tree=$work/tree-$n
+  if [ ! -d "$tree" ]; then
+    echo "== making $tree"
+    rm -rf "$tree.part"
+    "$bin/vrz_make_tree" "$tree.part" "$n" >/dev/null
+    mv "$tree.part" "$tree"
   fi
+  programs=$work/program-$n
+  mkdir -p "$programs"
+  cp "$program" "$programs/vrz_os2"
+  export VRZ_DRIVES="E=$tree"
+  echo "== $n directories"
+
+  # The directories vrz_os2 takes: every one below the root whose name and whose
+  # ancestors' names do not begin with a dot.
+  find "$tree" -mindepth 1 -name '.*' -prune -o -type d -print >"$work/dirs-$n.txt"
+  listed=$(wc -l <"$work/dirs-$n.txt")
+
+  vrz_build=("$programs/vrz_os2" -rE)
+  bare_walk=("$bin/vrz_bare_walk" "$tree")
+  find_dirs=(find "$tree" -type d)
+  updatedb_full=(updatedb -l 0 --prunenames "" --prunepaths "" --prunefs "" -U "$tree" -o "$work/updatedb-$n.db")
+  plocate_dirs_build=("$plocate_build" -p "$work/dirs-$n.txt" "$work/plocate-dirs-$n.db")
+  peers=(bare_walk find_dirs)
+  [ $have_plocate = 1 ] && peers+=(updatedb_full plocate_dirs_build)
+  # Warm the caches once, then alternate.
+  "${vrz_build[@]}" >/dev/null || true  # a run without a search ends with 1
+  for peer in "${peers[@]}"; do
+    warm="$peer[@]"
+    "${!warm}" >/dev/null 2>&1 || true
+  done
+  alternate "$build_reps" vrz_build "${peers[@]}"
+  build_ms=$(ms_of vrz_build)
+  build_kb=$(kb_of vrz_build)
+  bare_ms=$(ms_of bare_walk)
+  find_ms=$(ms_of find_dirs)
+  updatedb_ms=nan
+  plocate_build_ms=nan
+  if [ $have_plocate = 1 ]; then
+    updatedb_ms=$(ms_of updatedb_full)
+    plocate_build_ms=$(ms_of plocate_dirs_build)
+  fi
+  db_bytes=$(stat -c %s "$programs/DRV_E.VRZ")
+  per_dir=$(awk -v a="$build_kb" -v e="$empty_kb" -v n="$n" 'BEGIN { printf "%.0f", (a - e) * 1024 / n }')
+
+  # The database holds exactly the directories listed above.
+  found=$({ "$programs/vrz_os2" -p=/dev/stdout "E:?" || true; } | wc -l)
+  if [ "$found" != "$listed" ]; then
+    echo "vrz_os2 lists $found directories of $tree, find $listed" >&2
+    exit 1
+  fi
+
+  build_rows+="| $n | $(fixed "$build_ms" 1) | $(fixed "$bare_ms" 1) | $(ratio "$build_ms" "$bare_ms") | $(fixed "$find_ms" 1) | $(ratio "$build_ms" "$find_ms") | $(fixed "$updatedb_ms" 1) | $(ratio "$build_ms" "$updatedb_ms") | $(fixed "$plocate_build_ms" 1) | $db_bytes | $build_kb | $per_dir |"$'\n'
+
+  # Searches: a prefix (one chain) and a text inside names (every chain).
+  row_searches=""
+  for search in "ab:ab*" "*needle:*needle*"; do
+    text=${search%%:*}
+    glob=${search#*:}
+    vrz_search=("$programs/vrz_os2" -p=/dev/null "E:$text")
+    names=(vrz_search)
+    if [ $have_plocate = 1 ]; then
+      plocate_dirs=(plocate -d "$work/plocate-dirs-$n.db" -b -i "$glob")
+      plocate_full=(plocate -d "$work/updatedb-$n.db" -b -i "$glob")
+      names+=(plocate_dirs plocate_full)
+    fi
+    alternate "$search_reps" "${names[@]}"
+    vrz_ms=$(ms_of vrz_search)
+    matches=$({ "$programs/vrz_os2" -p=/dev/stdout "E:$text" 2>/dev/null || true; } | wc -l)
+    plocate_ms=nan
+    full_ms=nan
+    plocate_matches=n/a
+    if [ $have_plocate = 1 ]; then
+      plocate_ms=$(ms_of plocate_dirs)
+      full_ms=$(ms_of plocate_full)
+      plocate_matches=$(plocate -d "$work/plocate-dirs-$n.db" -b -i "$glob" | wc -l)
+      [ "$plocate_matches" = "$matches" ] ||
+        echo "note: plocate finds $plocate_matches directories for $glob, vrz_os2 $matches" >&2
+    fi
+    search_rows+="| $n | \`E:$text\` | $(fixed "$vrz_ms" 2) | $(fixed "$plocate_ms" 2) | $(ratio "$vrz_ms" "$plocate_ms") | $(fixed "$full_ms" 2) | $matches / $plocate_matches |"$'\n'
+    row_searches+=" $(fixed "$vrz_ms" 2) |"
+    if [ "$text" = ab ]; then prefix_ms=$vrz_ms; prefix_plocate=$plocate_ms; else scan_ms=$vrz_ms; scan_plocate=$plocate_ms; fi
+  done
+  growth_rows+="| $n | $(awk -v t="$build_ms" -v n="$n" 'BEGIN { printf "%.2f", t * 1000 / n }') | $(awk -v t="$bare_ms" -v n="$n" 'BEGIN { printf "%.2f", t * 1000 / n }') |$row_searches $(awk -v t="$scan_ms" -v n="$n" 'BEGIN { printf "%.2f", t * 1000000 / n }') |"$'\n'
+
+  target_rows+="| $n | build ≤ 1.15 × bare walk | $(ratio "$build_ms" "$bare_ms") | $(verdict "$(ratio "$build_ms" "$bare_ms")" 1.15) |"$'\n'
+  target_rows+="| $n | build memory ≤ 100 bytes per directory above empty | $per_dir | $(verdict "$per_dir" 100) |"$'\n'
+  target_rows+="| $n | \`E:ab\` ≤ plocate | $(ratio "$prefix_ms" "$prefix_plocate") | $(verdict "$(ratio "$prefix_ms" "$prefix_plocate")" 1.00) |"$'\n'
+  target_rows+="| $n | \`E:*needle\` ≤ plocate | $(ratio "$scan_ms" "$scan_plocate") | $(verdict "$(ratio "$scan_ms" "$scan_plocate")" 1.00) |"$'\n'
+  [ "$n" -ge 1000000 ] && target_rows+="| $n | \`E:ab\` under 10 ms | $(fixed "$prefix_ms" 2) ms | $(verdict "$prefix_ms" 10) |"$'\n'
 done
+
+cpu=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
+memory=$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
+filesystem=$(stat -f -c %T "$work")
+plocate_version=n/a
+[ $have_plocate = 1 ] && plocate_version=$(plocate --version | head -n 1)
+{
+  echo "# Benchmark results"
+  echo
+  echo "Written by \`bench/run_bench.sh\`; every time is the median of the runs (build $build_reps, search $search_reps), in milliseconds, of the whole process as started from the shell, with warm caches."
+  echo
+  echo "| machine | |"
+  echo "|---|---|"
+  echo "| date | $(date -u '+%Y-%m-%d %H:%M UTC') |"
+  echo "| processors (nproc) | $(nproc) |"
+  echo "| CPU | $cpu |"
+  echo "| memory | $memory |"
+  echo "| kernel | $(uname -sr) |"
+  echo "| file system of the trees | $filesystem |"
+  echo "| peers | find ($(find --version | head -n 1)), $plocate_version |"
+  echo "| vrz_os2 | \`$program\` |"
+  echo
+  echo "Trees: \`vrz_make_tree\` (deterministic), the given number of directories that vrz_os2 takes, plus hidden ones with small subtrees that it leaves out, a few files in most directories; 8.3, long, very long, dotted and UTF-8 names."
+  echo
+  echo "## Build"
+  echo
+  echo "\`vrz_os2 -rE\` (walk and write) beside a bare single-threaded getdents64 walk (\`vrz_bare_walk\`), \`find TREE -type d\`, \`updatedb\` (files too) and \`plocate-build\` on the list of the same directories. Memory: the largest peak RSS of vrz_os2, and what it adds per directory to the $empty_kb kB of a build over a drive without directories."
+  echo
+  echo "| directories | vrz_os2 -rE | bare walk | vrz / bare | find -type d | vrz / find | updatedb | vrz / updatedb | plocate-build (directories) | database bytes | peak kB | bytes per directory above empty |"
+  echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
+  printf '%s' "$build_rows"
+  echo
+  echo "## Search"
+  echo
+  echo "End to end, as a process: \`vrz_os2 -p=/dev/null E:ab\` (prefix: one chain) and \`vrz_os2 -p=/dev/null \"E:*needle\"\` (every chain), beside \`plocate -b -i 'ab*'\` and \`plocate -b -i '*needle*'\` on a database of the same directories built with \`plocate-build -p\`, and, for reference, on the \`updatedb\` database with files. Output goes to /dev/null for all."
+  echo
+  echo "| directories | search | vrz_os2 | plocate (directories) | vrz / plocate | plocate (updatedb, files too) | matches vrz / plocate |"
+  echo "|---|---|---|---|---|---|---|"
+  printf '%s' "$search_rows"
+  echo
+  echo "## Growth"
+  echo
+  echo "| directories | build µs per directory | bare walk µs per directory | \`E:ab\` ms | \`E:*needle\` ms | \`E:*needle\` ns per directory |"
+  echo "|---|---|---|---|---|---|"
+  printf '%s' "$growth_rows"
+  echo
+  echo "## Targets"
+  echo
+  echo "| directories | target | figure | |"
+  echo "|---|---|---|---|"
+  printf '%s' "$target_rows"
+} >"$output"
+echo "== written $output"
+cat "$output"

@@ -1,12 +1,13 @@
 // cmd: the command interpreter stand-in. It understands "/c" followed by one command
-// line, either VOL or a change-directory script; it runs no other program and hands
-// nothing to a shell.
+// line: VOL, CD (the DOS edition's current directory) or a change-directory script; it
+// runs no other program and hands nothing to a shell.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/cd_script_runner.h"
+#include "platform/dos_state.h"
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/output.h"
@@ -105,6 +106,29 @@ int run_vol(const std::vector<std::string>& arguments, Output& out) {
     return out.write(text) ? 0 : fail("The output could not be written.");
 }
 
+// CD [d:]: the current directory of the DOS edition's machine state, of its current
+// drive or of drive d, printed as a host directory for a shell function to change to.
+// Nothing is changed. Without a state file the machine is where this process stands.
+int run_cd(const std::vector<std::string>& arguments, Output& out) {
+    if (arguments.size() > 1) return fail("The syntax of the command is incorrect.");
+    auto file = platform::dos_state_file();
+    if (!file) return fail("The DOS state file has no place: set VRZ_DOS_STATE or HOME.");
+    platform::DosState machine;
+    platform::FileStatus status = machine.load(*file);
+    if (status == platform::FileStatus::missing)
+        machine.enter_process_directory();
+    else if (status != platform::FileStatus::ok)
+        return fail("The DOS state file cannot be read: " + *file);
+    if (arguments.size() == 1) {
+        const std::string& a = arguments[0];
+        if (a.size() != 2 || a[1] != ':' || !machine.select_drive(a[0]))
+            return fail("The system cannot find the drive specified.");
+    }
+    auto directory = machine.current_host_directory();
+    if (!directory) return fail("The system cannot find the drive specified.");
+    return out.write(*directory + "\n") ? 0 : fail("The output could not be written.");
+}
+
 // A change-directory script: runs it against the drive table and prints the host
 // directory it leaves the caller in, for a shell function to change to.
 bool names_script(std::string_view line) {
@@ -127,14 +151,15 @@ int run_command(const CommandLine& command) {
     if (command.words.empty())
         return command.output_file ? fail("The syntax of the command is incorrect.") : 0;
     std::vector<std::string> arguments(command.words.begin() + 1, command.words.end());
-    if (!same_letters(command.words[0], "VOL"))
+    const bool cd = same_letters(command.words[0], "CD") || same_letters(command.words[0], "CHDIR");
+    if (!cd && !same_letters(command.words[0], "VOL"))
         return fail("'" + command.words[0] + "' is not recognized as an internal command.");
     // Like the real interpreter, the redirection's file is made before the command runs,
     // so a failing VOL leaves it empty.
     Output out;
     if (command.output_file && (command.output_file->empty() || !out.open(command.output_file)))
         return fail("The system cannot find the path specified.");
-    return run_vol(arguments, out);
+    return cd ? run_cd(arguments, out) : run_vol(arguments, out);
 }
 
 }  // namespace

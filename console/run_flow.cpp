@@ -50,6 +50,7 @@ void search_drives(RunState& state, DirFinder& finder) {
 }  // namespace
 
 int run_flow(RunState& state, DirFinder& finder, const Edition& edition) {
+    fit_finder(edition, finder);
     if (state.build_requested) build_requested_drives(state, finder);
     if (!state.search_text.empty()) take_drive_prefix(state);
     if (state.search_text.empty()) return 1;
@@ -63,7 +64,7 @@ int run_flow(RunState& state, DirFinder& finder, const Edition& edition) {
     if (state.match_count == 1)
         state.chosen_path = finder.first_result();
     else if (state.match_count >= 2)
-        state.chosen_path = select_directory(finder.results());
+        state.chosen_path = select_directory(finder.results(), edition.screen_size);
     if (!state.chosen_path) return 1;
     return edition.finish(state);
 }

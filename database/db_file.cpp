@@ -9,8 +9,9 @@
 
 namespace {
 
-// Records are collected here and written in large pieces.
-constexpr std::size_t write_buffer_size = 1 << 20;
+// Records are collected here and written in pieces large enough to cost few system
+// calls, yet small beside the tree itself.
+constexpr std::size_t write_buffer_size = 128 << 10;
 // Room for the largest record on top of a full buffer.
 constexpr std::size_t largest_record = 4 + 4 + 1 + max_name_length;
 // No offset can reach beyond this: the last field of a record at the highest offset.
@@ -30,7 +31,8 @@ void DbFile::reset() {
     out_.reset();
     out_used_ = 0;
     out_base_ = 0;
-    data_.reset();
+    map_.close();
+    data_ = nullptr;
     size_ = 0;
     temp_name_.clear();
     name_.clear();
@@ -121,17 +123,19 @@ void DbFile::set_next(std::int32_t record, std::int32_t next) {
 }
 
 void DbFile::open_read() {
-    platform::File file;
-    if (file.open_read(name_) != platform::FileStatus::ok) fatal_error(4, name_.c_str());
-    std::int64_t size = file.size();
-    if (size < 0) fatal_error(7);
-    size = std::min(size, largest_useful_size);
-    data_.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(size) + 1]);
-    if (!data_) fatal_error(2);
-    long got = file.read(data_.get(), static_cast<std::size_t>(size));
-    // A file that ends early is as damaged as one that cannot be read.
-    if (got != size || size < 1) fatal_error(7);
-    size_ = static_cast<std::size_t>(size);
+    platform::FileStatus status = map_.open(name_);
+    if (status == platform::FileStatus::missing) fatal_error(4, name_.c_str());
+    // The file opened but could not be mapped: as a file that cannot be read.
+    if (status != platform::FileStatus::ok) {
+        platform::File file;
+        if (file.open_read(name_) != platform::FileStatus::ok) fatal_error(4, name_.c_str());
+        fatal_error(7);
+    }
+    // Bytes beyond what any offset can reach are never looked at.
+    size_ = static_cast<std::size_t>(
+        std::min(static_cast<std::int64_t>(map_.size()), largest_useful_size));
+    if (size_ < 1) fatal_error(7);
+    data_ = map_.data();
     wide_ = (data_[0] & 1) != 0;
 }
 
@@ -154,7 +158,7 @@ std::string_view DbFile::name_view(std::int32_t record) const {
     if (record < 0 || at + 1 > static_cast<std::int64_t>(size_)) damaged();
     std::size_t length = data_[at];
     if (at + 1 + static_cast<std::int64_t>(length) > static_cast<std::int64_t>(size_)) damaged();
-    return {reinterpret_cast<const char*>(data_.get() + at + 1), length};
+    return {reinterpret_cast<const char*>(data_ + at + 1), length};
 }
 
 void DbFile::name_of(std::int32_t record, char* buffer) const {
@@ -164,6 +168,11 @@ void DbFile::name_of(std::int32_t record, char* buffer) const {
 }
 
 void DbFile::close() {
+    // Another process cut the file short while it was read: what was read is not the file.
+    if (map_.cut_short()) {
+        reset();
+        fatal_error(7);
+    }
     if (writing_) {
         flush();
         file_.close();

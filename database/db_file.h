@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/mapped_file.h"
 
 // File layout: a header byte (bit 0: 4-byte offsets, bit 1: some name is not 8.3), 27
 // chain-head offsets, then records {parent, next, name length, name}. Offsets are
@@ -14,8 +15,10 @@
 //
 // Writing goes to "<name>.tmp" beside the database through a large buffer, and close()
 // renames it over the database only when it is complete, so a failed rebuild leaves the
-// old database in place. Reading loads the whole file once; every field read is checked
-// against the file's end, and a field that lies outside it ends the run with message 7.
+// old database in place. Reading maps the whole file read-only (a database is replaced by
+// renaming, never rewritten in place, so the mapping keeps showing the file as it was);
+// every field read is checked against the file's end, and a field that lies outside it
+// ends the run with message 7, as does a file cut short by another process meanwhile.
 class DbFile {
 public:
     DbFile() = default;
@@ -27,7 +30,7 @@ public:
     void set_name(std::string_view path);
     const std::string& name() const { return name_; }
     bool wide() const { return wide_; }
-    bool is_open() const { return file_.is_open() || data_ != nullptr; }
+    bool is_open() const { return file_.is_open() || map_.is_open(); }
 
     // Writing: create, append_record for the root record and every directory in
     // pre-order, set_chain_head / set_next for the links, close.
@@ -49,10 +52,14 @@ public:
     std::int32_t next_of(std::int32_t record) const {
         return offset_at(std::int64_t{record} + width());
     }
-    // The record's name, pointing into the loaded file (valid until close).
+    // The record's name, pointing into the mapped file (valid until close).
     std::string_view name_view(std::int32_t record) const;
     // The record's name copied into a buffer of at least 256 bytes and terminated.
     void name_of(std::int32_t record, char* buffer) const;
+    // The whole file while it is open for reading; behind its end at least
+    // platform::MappedFile::padding zero bytes can be read.
+    const unsigned char* bytes() const { return data_; }
+    std::size_t size() const { return size_; }
 
     // Completes a write (the database replaces any earlier one), or ends a read or probe.
     // Afterwards the accessor is as new: no file, no name, 2-byte width.
@@ -62,7 +69,7 @@ private:
     int width() const { return wide_ ? 4 : 2; }
     std::int32_t offset_at(std::int64_t at) const {
         if (at < 0 || at + width() > static_cast<std::int64_t>(size_)) damaged();
-        const unsigned char* p = data_.get() + at;
+        const unsigned char* p = data_ + at;
         if (wide_) {
             std::uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24);
             return static_cast<std::int32_t>(v);
@@ -90,7 +97,8 @@ private:
     std::size_t out_used_ = 0;
     std::int64_t out_base_ = 0;  // file offset of out_[0]
 
-    // Reading: the whole file.
-    std::unique_ptr<unsigned char[]> data_;
+    // Reading: the whole file, mapped.
+    platform::MappedFile map_;
+    const unsigned char* data_ = nullptr;
     std::size_t size_ = 0;
 };

@@ -48,6 +48,17 @@ public:
 
     LabelSource label_source = file_system_label;
 
+    // Where the editions build and search differently; the defaults are vrz_os2's.
+    // Runs first in update_database with the drive letter and the database path, and
+    // returns only when the build may go on.
+    using RebuildCheck = void (*)(DirFinder& finder, char drive, std::string_view database_path);
+    RebuildCheck confirm_rebuild = nullptr;
+    // Whether a database written gets the long-names bit when a name walked is not 8.3.
+    bool record_long_names = true;
+    // search_drive appends and counts only the full paths this keeps; nullptr keeps all.
+    using ResultFilter = bool (*)(std::string_view full_path);
+    ResultFilter keep_result = nullptr;
+
 private:
     struct Walk;
     void walk_directory(Walk& walk, mwb_element* parent);

@@ -6,7 +6,7 @@
 void fold_name(std::string& text);
 void fold_name(char* text, std::size_t length);
 
-inline unsigned char fold_byte(unsigned char c) {
+constexpr unsigned char fold_byte(unsigned char c) {
     if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
     if (c == 0x81) return 0x9A;
     if (c == 0x84) return 0x8E;
@@ -15,7 +15,7 @@ inline unsigned char fold_byte(unsigned char c) {
 }
 
 // Chain number of a name's first byte: A..Z in either case 0..25, anything else 26.
-inline int letter_index(unsigned char first) {
+constexpr int letter_index(unsigned char first) {
     if (first >= 'a' && first <= 'z') return first - 'a';
     if (first >= 'A' && first <= 'Z') return first - 'A';
     return 26;

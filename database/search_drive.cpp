@@ -1,10 +1,11 @@
 // DirFinder::search_drive: matching the names of one drive's database.
-#include <cstring>
+#include <vector>
 
 #include "console/messages.h"
+#include "database/chain_order_scan.h"
 #include "database/dir_finder.h"
-#include "database/match_pattern.h"
 #include "database/name_folding.h"
+#include "database/name_matcher.h"
 #include "database/path_limits.h"
 #include "database/path_of.h"
 
@@ -45,24 +46,34 @@ int DirFinder::search_drive(std::string_view database_path, std::string_view sea
     if (pattern.empty() || (pattern[0] != '?' && pattern[0] != '*'))
         first = last = letter_index(pattern.empty() ? 0 : static_cast<unsigned char>(pattern[0]));
 
-    char name[max_name_length + 1];
+    const NameMatcher matcher(pattern);
     std::string path;
     path.reserve(path_buffer_size);
     int count = 0;
-    for (int chain = first; chain <= last; ++chain) {
+    // A matching record becomes its full path.
+    auto take = [&](std::int32_t record) {
+        path.assign(1, drive);
+        path += ':';
+        path_of(reader_, record, path);
+        if (!keep_result || keep_result(path)) {
+            results_.append(path);
+            ++count;
+        }
+    };
+    // When every chain is read, one pass from front to back finds the same records in the
+    // same order, as long as the file is laid out as written; otherwise the links decide.
+    std::vector<std::int32_t> found;
+    bool scanned = first == 0 && last == 26 && matches_in_chain_order(reader_, matcher, found);
+    if (scanned)
+        for (std::int32_t record : found) take(record);
+    for (int chain = first; !scanned && chain <= last; ++chain) {
         std::int32_t record = reader_.chain_head(chain);
         LoopGuard guard(record);
         while (record != 0) {
             std::string_view stored = reader_.name_view(record);
-            std::memcpy(name, stored.data(), stored.size());
-            fold_name(name, stored.size());
-            if (match_pattern(pattern, {name, stored.size()})) {
-                path.assign(1, drive);
-                path += ':';
-                path_of(reader_, record, path);
-                results_.append(path);
-                ++count;
-            }
+            // The name lies in the mapped file, which may be read a little beyond it.
+            if (matcher.matches(reinterpret_cast<const unsigned char*>(stored.data()), stored.size()))
+                take(record);
             record = reader_.next_of(record);
             if (record != 0 && guard.repeats(record)) fatal_error(7);
         }

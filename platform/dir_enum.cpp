@@ -9,6 +9,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -68,37 +70,82 @@ bool is_system_mount(std::string_view host_path) {
 
 struct DirReader::State {
     int fd = -1;
-    std::string path;
+    std::string path;  // the directory being read, ending with "/"
     // Names in this directory that are system mount points (rare: most directories hold none).
     std::set<std::string> excluded;
     std::size_t pos = 0;
     std::size_t end = 0;
+    // Directories read before and kept open, each an ancestor of the next, so that a
+    // subdirectory is opened relative to its parent instead of by its whole path: the
+    // kernel then looks up one name, not every component again. At most max_kept.
+    struct Kept {
+        std::size_t length;  // of its path, a prefix of kept_path
+        int fd;
+    };
+    std::vector<Kept> kept;
+    std::string kept_path;  // path of the innermost kept directory
+    static constexpr std::size_t max_kept = 64;
     alignas(8) char buffer[64 * 1024];
+
+    void release_kept(std::size_t keep) {
+        while (kept.size() > keep) {
+            ::close(kept.back().fd);
+            kept.pop_back();
+        }
+    }
 };
 
 DirReader::DirReader() : state_(std::make_unique<State>()) {}
-DirReader::~DirReader() { close(); }
+DirReader::~DirReader() {
+    close();
+    state_->release_kept(0);
+}
 
 bool DirReader::open(const std::string& host_path) {
     close();
-    state_->fd = ::open(host_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (state_->fd < 0) return false;
-    state_->path = host_path;
-    state_->pos = state_->end = 0;
-    state_->excluded.clear();
-    std::string prefix = host_path;
-    if (prefix.empty() || prefix.back() != '/') prefix.push_back('/');
-    for (const auto& point : system_mounts()) {
-        if (point.compare(0, prefix.size(), prefix) == 0 &&
-            point.find('/', prefix.size()) == std::string::npos)
-            state_->excluded.insert(point.substr(prefix.size()));
+    State& s = *state_;
+    s.path = host_path;
+    if (s.path.empty() || s.path.back() != '/') s.path.push_back('/');
+    // Only ancestors of this directory stay kept.
+    std::size_t common = 0;
+    std::size_t limit = std::min(s.path.size() - 1, s.kept_path.size());
+    while (common < limit && s.path[common] == s.kept_path[common]) ++common;
+    std::size_t keep = s.kept.size();
+    while (keep > 0 && s.kept[keep - 1].length > common) --keep;
+    s.release_kept(keep);
+
+    if (!s.kept.empty()) {
+        const State::Kept& parent = s.kept.back();
+        s.fd = ::openat(parent.fd, s.path.c_str() + parent.length,
+                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // Out of descriptors: give the kept ones back and open by the whole path.
+        if (s.fd < 0 && (errno == EMFILE || errno == ENFILE)) s.release_kept(0);
+    }
+    if (s.fd < 0 && s.kept.empty())
+        s.fd = ::open(s.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (s.fd < 0) return false;
+    s.pos = s.end = 0;
+    s.excluded.clear();
+    const auto& mounts = system_mounts();
+    for (auto it = mounts.lower_bound(s.path); it != mounts.end(); ++it) {
+        if (it->compare(0, s.path.size(), s.path) != 0) break;
+        if (it->find('/', s.path.size()) == std::string::npos)
+            s.excluded.insert(it->substr(s.path.size()));
     }
     return true;
 }
 
 void DirReader::close() {
-    if (state_ && state_->fd >= 0) ::close(state_->fd);
-    if (state_) state_->fd = -1;
+    if (!state_ || state_->fd < 0) return;
+    State& s = *state_;
+    // Kept for opening its subdirectories, until a directory outside it is opened.
+    if (s.kept.size() < State::max_kept) {
+        s.kept.push_back({s.path.size(), s.fd});
+        s.kept_path = s.path;
+    } else {
+        ::close(s.fd);
+    }
+    s.fd = -1;
 }
 
 bool DirReader::next(std::string_view& name, bool& is_directory) {

@@ -2,6 +2,7 @@
 // replacing a database only once its successor is complete.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <string>
@@ -273,6 +274,29 @@ TEST_F(DatabaseFile, LinksSetAfterTheRecordsGiveTheSameBytes) {
     EXPECT_EQ(db_bytes(), test::example_database(2));
     EXPECT_FALSE(writer.is_open());
     EXPECT_TRUE(writer.name().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A database emptied by another process while a search reads it: the read failed.
+TEST(DatabaseFileCutShort, ReadingItEndsWithMessage7) {
+    test::TempDir dir;
+    Mehrwegbaum tree;
+    for (int i = 0; i < 2000; ++i) tree.add_directory(nullptr, "TOOLS" + std::to_string(i));
+    std::string path = dir.path() + "/DRV_E.VRZ";
+    tree.write_database(path, true, false, "DATA");
+    auto read_while_cut = [&] {
+        DbFile reader;
+        reader.set_name(path);
+        reader.open_read();
+        truncate(path.c_str(), 10);
+        reader.name_view(reader.chain_head(19) + 40000);
+        reader.close();
+        exit(0);
+    };
+    EXPECT_EXIT(read_while_cut(), testing::ExitedWithCode(7), "Lesezugriff");
 }
 
 }  // namespace

@@ -219,3 +219,19 @@ TEST_F(SearchFailure, APathTooLongForTheBufferEndsWithMessage3) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chain whose links do not follow the file (written by other means) is read as linked:
+// the search that reads every chain gives its records in link order.
+TEST_F(SearchFailure, ChainsOutOfFileOrderAreFollowedAsLinked) {
+    // Chain T from TEMP (at 74) back to TOOLS (at 64), which ends it.
+    std::string db = db_with(test::example_database(2)
+                                 .replace(39, 2, "\x4A\x00"s)
+                                 .replace(76, 2, "\x40\x00"s)
+                                 .replace(66, 2, "\x00\x00"s));
+    EXPECT_EQ(finder.search_drive(db, "*t", 'E', false), 2);
+    EXPECT_EQ(all(finder.results()), (std::vector<std::string>{"E:\\TOOLS\\TEMP", "E:\\TOOLS"}));
+}
+
+}  // namespace

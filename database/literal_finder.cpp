@@ -1,0 +1,28 @@
+// LiteralFinder: the raw bytes behind the literal's first and last byte.
+#include "database/literal_finder.h"
+
+namespace {
+
+// The bytes that fold to c: c itself when it is a folded byte, and its lower-case
+// partner if it has one. False when no byte folds to c.
+bool raw_bytes_of(unsigned char c, unsigned char (&raw)[2]) {
+    int found = 0;
+    for (int b = 0; b < 256 && found < 2; ++b)
+        if (fold_byte(static_cast<unsigned char>(b)) == c) raw[found++] = static_cast<unsigned char>(b);
+    if (found == 1) raw[1] = raw[0];
+    return found > 0;
+}
+
+}  // namespace
+
+LiteralFinder::LiteralFinder(std::string_view literal)
+    : literal_(reinterpret_cast<const unsigned char*>(literal.data())), k_(literal.size()) {
+    unsigned char first[2] = {}, last[2] = {};
+    possible_ = k_ > 0 && raw_bytes_of(literal_[0], first) && raw_bytes_of(literal_[k_ - 1], last);
+#if defined(__SSE2__)
+    first0_ = _mm_set1_epi8(static_cast<char>(first[0]));
+    first1_ = _mm_set1_epi8(static_cast<char>(first[1]));
+    last0_ = _mm_set1_epi8(static_cast<char>(last[0]));
+    last1_ = _mm_set1_epi8(static_cast<char>(last[1]));
+#endif
+}

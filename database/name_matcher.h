@@ -1,0 +1,64 @@
+// NameMatcher: a search pattern prepared for matching many stored names.
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "database/literal_finder.h"
+#include "database/name_folding.h"
+
+// Gives what match_pattern gives for the pattern and the folded name, without folding or
+// copying the name first: bytes are folded as they are compared. The usual shapes of
+// pattern take a short way: a literal text followed by stars (the default search), a
+// literal text alone (an exact search), behind stars, or between stars (a search that
+// begins with a star); any other pattern goes to match_pattern.
+class NameMatcher {
+public:
+    // The pattern is folded already (fold_name).
+    explicit NameMatcher(std::string_view pattern);
+    NameMatcher(const NameMatcher&) = delete;
+    NameMatcher& operator=(const NameMatcher&) = delete;
+
+    // Whether the stored (unfolded) name matches. May read up to `overread` bytes behind
+    // the name's end, which the caller keeps readable.
+    static constexpr std::size_t overread = LiteralFinder::overread;
+    bool matches(const unsigned char* name, std::size_t length) const {
+        const std::size_t k = literal_.size();
+        switch (shape_) {
+        case Shape::prefix:
+            return length >= k && equal_folded(name, k);
+        case Shape::exact:
+            return length == k && equal_folded(name, k);
+        case Shape::suffix:
+            return length >= k && equal_folded(name + length - k, k);
+        case Shape::contains:
+            return k == 0 || (finder_->possible() && finder_->in(name, length));
+        case Shape::other:
+            break;
+        }
+        return matches_other(name, length);
+    }
+
+    // For a pattern "*TEXT*" that can match, the finder of TEXT, which a loop over many
+    // names may copy and ask directly; nullptr for every other pattern.
+    const LiteralFinder* finder() const {
+        return shape_ == Shape::contains && finder_ && finder_->possible() ? &*finder_ : nullptr;
+    }
+
+private:
+    enum class Shape { prefix, exact, suffix, contains, other };
+
+    bool equal_folded(const unsigned char* raw, std::size_t n) const {
+        const auto* literal = reinterpret_cast<const unsigned char*>(literal_.data());
+        for (std::size_t i = 0; i < n; ++i)
+            if (fold_byte(raw[i]) != literal[i]) return false;
+        return true;
+    }
+    bool matches_other(const unsigned char* name, std::size_t length) const;
+
+    std::string pattern_;
+    Shape shape_ = Shape::other;
+    std::string literal_;  // the pattern without its leading and trailing stars
+    std::optional<LiteralFinder> finder_;  // for Shape::contains with a literal
+};

@@ -1,0 +1,123 @@
+// MappedFile: mmap of a whole file with zero padding behind it, guarded against SIGBUS.
+#include "platform/mapped_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "platform/drives.h"
+
+namespace platform {
+
+namespace {
+
+// The open mappings, as the SIGBUS handler sees them. A run maps one database at a time;
+// a mapping that finds no free slot still works, only unguarded.
+struct Guard {
+    std::atomic<char*> begin{nullptr};
+    std::atomic<std::size_t> length{0};
+    std::atomic<bool> cut{false};
+};
+Guard guards[8];
+std::size_t page_size = 4096;
+int guarded = 0;
+struct sigaction previous_action;
+
+void on_sigbus(int, siginfo_t* info, void*) {
+    char* at = static_cast<char*>(info->si_addr);
+    for (Guard& g : guards) {
+        char* begin = g.begin.load();
+        if (!begin || at < begin || at >= begin + g.length.load()) continue;
+        // The file lost this page: zeros stand in for it from now on.
+        char* page = begin + ((at - begin) & ~(page_size - 1));
+        if (mmap(page, page_size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
+            MAP_FAILED) {
+            g.cut.store(true);
+            return;
+        }
+    }
+    // Not a page of ours: the fault repeats under the handler that was there before.
+    sigaction(SIGBUS, &previous_action, nullptr);
+}
+
+Guard* take_guard(char* begin, std::size_t length) {
+    for (Guard& g : guards) {
+        if (g.begin.load()) continue;
+        g.cut.store(false);
+        g.length.store(length);
+        g.begin.store(begin);
+        if (guarded++ == 0) {
+            struct sigaction action {};
+            action.sa_sigaction = on_sigbus;
+            action.sa_flags = SA_SIGINFO;
+            sigemptyset(&action.sa_mask);
+            sigaction(SIGBUS, &action, &previous_action);
+        }
+        return &g;
+    }
+    return nullptr;
+}
+
+void release_guard(char* begin) {
+    for (Guard& g : guards) {
+        if (g.begin.load() != begin) continue;
+        g.begin.store(nullptr);
+        if (--guarded == 0) sigaction(SIGBUS, &previous_action, nullptr);
+        return;
+    }
+}
+
+Guard* guard_of(const void* begin) {
+    for (Guard& g : guards)
+        if (g.begin.load() == begin) return &g;
+    return nullptr;
+}
+
+}  // namespace
+
+MappedFile::~MappedFile() { close(); }
+
+FileStatus MappedFile::open(std::string_view dos_path) {
+    close();
+    File file;
+    FileStatus status = file.open_read(dos_path);
+    if (status != FileStatus::ok) return status;
+    std::int64_t size = file.size();
+    if (size < 0) return FileStatus::failed;
+    page_size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::size_t file_pages = (static_cast<std::size_t>(size) + page_size - 1) & ~(page_size - 1);
+    std::size_t length = file_pages + ((padding + page_size - 1) & ~(page_size - 1));
+    // Address space for the file and the zero pages behind it, then the file over its start.
+    void* region = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                        -1, 0);
+    if (region == MAP_FAILED) return FileStatus::failed;
+    if (size > 0 && mmap(region, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE | MAP_FIXED,
+                         file.descriptor(), 0) == MAP_FAILED) {
+        munmap(region, length);
+        return FileStatus::failed;
+    }
+    region_ = region;
+    region_size_ = length;
+    size_ = static_cast<std::size_t>(size);
+    if (size > 0) take_guard(static_cast<char*>(region), file_pages);
+    return FileStatus::ok;
+}
+
+bool MappedFile::cut_short() const {
+    Guard* g = region_ ? guard_of(region_) : nullptr;
+    return g && g->cut.load();
+}
+
+void MappedFile::close() {
+    if (!region_) return;
+    release_guard(static_cast<char*>(region_));
+    munmap(region_, region_size_);
+    region_ = nullptr;
+    region_size_ = 0;
+    size_ = 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+// MappedFile: a whole file mapped read-only, for reading a database without copying it.
+#pragma once
+#include <cstddef>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace platform {
+
+// The mapping shows the file as it was when mapped, even when a new file is renamed over
+// its name meanwhile. A file cut short by another process while it is mapped would end
+// the process with SIGBUS on the next read of a vanished page; instead, such a page is
+// replaced by zeros and cut_short() turns true, so the reader can report a failed read.
+class MappedFile {
+public:
+    // Zero bytes that may be read behind the file's last byte, so that a scan can load
+    // whole words without testing for the end at every byte.
+    static constexpr std::size_t padding = 4096;
+
+    MappedFile() = default;
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    FileStatus open(std::string_view dos_path);
+    void close();
+    bool is_open() const { return region_ != nullptr; }
+
+    const unsigned char* data() const { return static_cast<const unsigned char*>(region_); }
+    std::size_t size() const { return size_; }
+    // True once a page of the file was found missing while mapped.
+    bool cut_short() const;
+
+private:
+    void* region_ = nullptr;
+    std::size_t region_size_ = 0;  // the file's pages and the padding behind them
+    std::size_t size_ = 0;
+};
+
+}  // namespace platform

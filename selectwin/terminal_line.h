@@ -1,0 +1,34 @@
+// TerminalLine: the console for a question asked in the flow of the program's output, on
+// the terminal's normal screen (the selection window has the alternate one): the cursor
+// moves within the line the output has reached, one key is read in raw mode, and its
+// character is echoed where the cursor stands.
+#pragma once
+#include <memory>
+#include <string>
+
+class TerminalLine {
+public:
+    // Takes the controlling terminal (/dev/tty) into raw mode; nullptr, with the reason
+    // in problem, when there is none to take.
+    static std::unique_ptr<TerminalLine> open(std::string& problem);
+    // Gives the terminal its modes and the signals their handlers back.
+    ~TerminalLine();
+    TerminalLine(const TerminalLine&) = delete;
+    TerminalLine& operator=(const TerminalLine&) = delete;
+
+    // One column to the left; at the line's first column nothing happens.
+    void cursor_left();
+    // Waits for one key, as get_key gives it: the character (1..255), or 256 + scan code
+    // for an extended key. Ctrl-C, Ctrl-Z and Ctrl-\ are characters here, as the DOS
+    // direct console input reads them; a terminal that has gone reads as Esc.
+    int read_key();
+    // Writes the character at the cursor as the console does: CR, LF, BS and BEL act,
+    // every other byte shows as its code-page-850 glyph and the cursor moves on.
+    void echo(unsigned char character);
+
+private:
+    explicit TerminalLine(int fd) : fd_(fd) {}
+
+    int fd_;
+    std::string input_;  // bytes read and not yet decoded
+};

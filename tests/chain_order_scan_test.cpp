@@ -1,0 +1,174 @@
+// Reading all chains front to back: the same records in the same order as following the
+// links, or a refusal, for every file whatever its bytes.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "database/chain_order_scan.h"
+#include "database/db_file.h"
+#include "database/mehrwegbaum.h"
+#include "database/name_folding.h"
+#include "database/name_matcher.h"
+#include "database_support.h"
+#include "test_support.h"
+
+namespace {
+
+// The search as the file format describes it: chain 0 to 26, each from its head along
+// its next links. Nothing when a link leads outside the file or the walk runs too long.
+std::optional<std::vector<std::int32_t>> follow_links(const std::string& bytes, bool wide,
+                                                      const NameMatcher& matcher) {
+    const std::int64_t w = wide ? 4 : 2;
+    auto offset = [&](std::int64_t at) -> std::optional<std::int64_t> {
+        if (at < 0 || at + w > static_cast<std::int64_t>(bytes.size())) return std::nullopt;
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
+        if (wide) return static_cast<std::int32_t>(p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24);
+        return static_cast<std::int16_t>(p[0] | p[1] << 8);
+    };
+    std::vector<std::int32_t> found;
+    std::size_t steps = 0;
+    for (int chain = 0; chain < 27; ++chain) {
+        auto record = offset(1 + chain * w);
+        if (!record) return std::nullopt;
+        while (*record != 0) {
+            if (++steps > bytes.size()) return std::nullopt;  // a loop
+            std::int64_t at = *record + 2 * w;
+            if (*record < 0 || at + 1 > static_cast<std::int64_t>(bytes.size())) return std::nullopt;
+            std::size_t length = static_cast<unsigned char>(bytes[at]);
+            if (at + 1 + static_cast<std::int64_t>(length) > static_cast<std::int64_t>(bytes.size()))
+                return std::nullopt;
+            std::string padded = bytes.substr(at + 1, length) + std::string(NameMatcher::overread, 'E');
+            if (matcher.matches(reinterpret_cast<const unsigned char*>(padded.data()), length))
+                found.push_back(static_cast<std::int32_t>(*record));
+            record = offset(*record + w);
+            if (!record) return std::nullopt;
+        }
+    }
+    return found;
+}
+
+// A drive with directories in several chains, nested, and names sharing initials, added
+// as a walk adds them: each directory right before its subdirectories.
+void add_subtree(Mehrwegbaum& tree, mwb_element* parent, int depth, int& left, std::mt19937& random) {
+    const char* names[] = {"TEMP", "tools", "Archiv", "needle", "zz", "\x81" "ber", "2024", "_x",
+                           "NEEDLEWORK", "Tee", "a.b", "x"};
+    for (int children = static_cast<int>(random() % 5); children > 0 && left > 0; --children) {
+        std::string name = names[random() % std::size(names)];
+        if (random() % 3 == 0) name += std::to_string(left);
+        --left;
+        mwb_element* node = tree.add_directory(parent, name);
+        if (depth < 6) add_subtree(tree, node, depth + 1, left, random);
+    }
+}
+
+std::string valid_database(const test::TempDir& dir, bool wide, std::mt19937& random) {
+    Mehrwegbaum tree;
+    for (int left = 60; left > 0;) add_subtree(tree, nullptr, 0, left, random);
+    std::string path = dir.path() + "/DRV_E.VRZ";
+    tree.write_database(path, wide, false, "LABEL");
+    return test::read_file(path);
+}
+
+// The scan over these bytes, or nothing when it refuses them.
+std::optional<std::vector<std::int32_t>> scan(const test::TempDir& dir, const std::string& bytes,
+                                               const NameMatcher& matcher) {
+    std::string path = dir.path() + "/scanned.VRZ";
+    test::write_file(path, bytes);
+    DbFile reader;
+    reader.set_name(path);
+    reader.open_read();
+    std::vector<std::int32_t> found;
+    bool taken = matches_in_chain_order(reader, matcher, found);
+    reader.close();
+    if (!taken) return std::nullopt;
+    return found;
+}
+
+struct ChainOrderScan : ::testing::TestWithParam<bool> {
+    test::TempDir dir;
+    std::mt19937 random{27};
+};
+
+TEST_P(ChainOrderScan, FilesAsWrittenGiveWhatTheLinksGive) {
+    for (int tree = 0; tree < 20; ++tree) {
+        std::string bytes = valid_database(dir, GetParam(), random);
+        for (std::string pattern : {"*NEEDLE*", "*E*", "?*", "*", "*Q*", "*\x9A*", "*.B", "?E*"}) {
+            NameMatcher matcher(pattern);
+            auto scanned = scan(dir, bytes, matcher);
+            auto linked = follow_links(bytes, GetParam(), matcher);
+            ASSERT_TRUE(scanned) << pattern;
+            ASSERT_TRUE(linked) << pattern;
+            EXPECT_EQ(*scanned, *linked) << pattern;
+        }
+    }
+}
+
+TEST_P(ChainOrderScan, AnyOtherFileIsRefusedOrGivesWhatTheLinksGive) {
+    NameMatcher matcher("*E*");
+    int refused = 0, taken = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes = valid_database(dir, GetParam(), random);
+        // Change a few bytes, or cut the file short, or add to its end.
+        switch (random() % 4) {
+        case 0:
+            bytes.resize(1 + random() % bytes.size());
+            break;
+        case 1:
+            bytes += std::string(1 + random() % 12, static_cast<char>(random()));
+            break;
+        default:
+            for (int i = 1 + random() % 3; i > 0; --i)
+                bytes[1 + random() % (bytes.size() - 1)] = static_cast<char>(random());
+        }
+        auto scanned = scan(dir, bytes, matcher);
+        if (!scanned) {
+            ++refused;
+            continue;
+        }
+        ++taken;
+        auto linked = follow_links(bytes, GetParam(), matcher);
+        ASSERT_TRUE(linked) << "round " << round;
+        ASSERT_EQ(*scanned, *linked) << "round " << round;
+    }
+    // Both outcomes occur: changed names keep the layout, changed links do not.
+    EXPECT_GT(refused, 100);
+    EXPECT_GT(taken, 100);
+}
+
+TEST_P(ChainOrderScan, ChainsThatDoNotFollowTheFileAreRefused) {
+    const bool wide = GetParam();
+    const int w = wide ? 4 : 2;
+    // The example drive: TOOLS, then TEMP below it, both in chain T.
+    std::string bytes = test::example_database(w);
+    const long root = 1 + 27 * w, tools = root + 2 * w + 1 + 4, temp = tools + 2 * w + 1 + 5;
+    NameMatcher matcher("*T*");
+    ASSERT_TRUE(scan(dir, bytes, matcher));
+    auto with = [&](long at, long value) {
+        std::string changed = bytes;
+        changed.replace(at, w, test::offset_bytes(value, w));
+        return changed;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"chain T begins with TEMP and goes back to TOOLS",
+         with(1 + 19 * w, temp).replace(temp + w, w, test::offset_bytes(tools, w))
+             .replace(tools + w, w, test::offset_bytes(0, w))},
+        {"chain T ends after TOOLS", with(tools + w, 0)},
+        {"TEMP stands in chain A as well", with(1, temp)},
+        {"chain T holds the root record", with(1 + 19 * w, root)},
+        {"TEMP's name begins with another letter",
+         bytes.substr(0, temp + 2 * w + 1) + "X" + bytes.substr(temp + 2 * w + 2)},
+        {"the last record's next points beyond", with(temp + w, temp + 100)},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(scan(dir, c.bytes, matcher)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ChainOrderScan, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "FourByte" : "TwoByte"; });
+
+}  // namespace

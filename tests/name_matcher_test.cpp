@@ -1,0 +1,125 @@
+// The prepared matcher of the search: the same answers as folding the name and asking
+// match_pattern, for every shape of pattern, on names of every length.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "database/literal_finder.h"
+#include "database/match_pattern.h"
+#include "database/name_folding.h"
+#include "database/name_matcher.h"
+
+namespace {
+
+// The name as the search hands it over: inside a larger buffer, followed by bytes that
+// would match if the matcher looked past the name's end.
+class StoredName {
+public:
+    StoredName(const std::string& name, char behind) : bytes_(name) {
+        bytes_.append(NameMatcher::overread + 64, behind);
+    }
+    const unsigned char* data() const { return reinterpret_cast<const unsigned char*>(bytes_.data()); }
+
+private:
+    std::string bytes_;
+};
+
+bool expected(std::string pattern, std::string name) {
+    fold_name(pattern);
+    fold_name(name);
+    return match_pattern(pattern, name);
+}
+
+bool matcher_says(std::string pattern, const std::string& name, char behind) {
+    fold_name(pattern);
+    NameMatcher matcher(pattern);
+    StoredName stored(name, behind);
+    return matcher.matches(stored.data(), name.size());
+}
+
+TEST(NameMatcher, EveryShapeOfPattern) {
+    const std::string long_name = std::string(40, 'x') + "Needle" + std::string(30, 'y');
+    struct Case {
+        std::string pattern;
+        std::string name;
+        bool matches;
+    } cases[] = {
+        // Default search: a literal and a star.
+        {"te*", "TEMP", true}, {"te*", "te", true}, {"te*", "ATEM", false}, {"te*", "t", false},
+        // Exact search: the literal alone.
+        {"te", "Te", true}, {"te", "TEX", false}, {"", "", true}, {"", "A", false},
+        // Behind stars.
+        {"*te", "Texte", true}, {"*te", "Tee", false}, {"**te", "te", true},
+        // Between stars: anywhere, also at either end, on long names beyond 32 and 64 places.
+        {"*needle*", "vrzneedle7", true}, {"*needle*", "NEEDLE", true},
+        {"*needle*", "needl", false}, {"*needle*", long_name, true},
+        {"*needle*", std::string(200, 'n') + "needle", true},
+        {"*needle*", std::string(250, 'n'), false}, {"*e*", "E", true}, {"*e*", "", false},
+        {"*", "", true}, {"**", "anything", true},
+        // Folding: a..z and the three umlauts, no other accented letter.
+        {"*\x81*", "gr\x9A" "n", true}, {"*\x9A*", "gr\x81n", true}, {"\x84*", "\x8E" "rger", true},
+        {"*\x82*", "caf\x90", false}, {"*\x90*", "caf\x90", true},
+        // A literal longer than 32 bytes, and one of a single byte.
+        {"*" + std::string(40, 'a') + "*", "b" + std::string(40, 'A'), true},
+        {"*" + std::string(40, 'a') + "*", std::string(39, 'a'), false}, {"*q*", "Q", true},
+        // Anything else goes the general way.
+        {"?*", "", false}, {"?*", "x", true}, {"a?c", "ABC", true}, {"*a*c*", "xaxxcx", true},
+    };
+    for (const auto& c : cases) {
+        for (char behind : {'\0', 'e', 'E', 'n', c.name.empty() ? 'x' : c.name.back()}) {
+            EXPECT_EQ(matcher_says(c.pattern, c.name, behind), c.matches)
+                << c.pattern << " / " << c.name << " / behind " << int(behind);
+        }
+        EXPECT_EQ(expected(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;
+    }
+}
+
+TEST(NameMatcher, AgreesWithFoldingAndMatchPatternOnRandomInput) {
+    std::mt19937 random(1995);
+    const std::string alphabet = "aAbBnNeE*?\x81\x9A\x82\x90.-_0";
+    auto pick = [&](std::size_t length, const std::string& from) {
+        std::string s;
+        for (std::size_t i = 0; i < length; ++i) s += from[random() % from.size()];
+        return s;
+    };
+    const std::string letters = "aAbBnNeE\x81\x9A\x82\x90.-_0";
+    for (int round = 0; round < 20000; ++round) {
+        std::string literal = pick(1 + random() % 6, letters);
+        std::string pattern;
+        switch (random() % 5) {
+        case 0: pattern = "*" + literal + "*"; break;
+        case 1: pattern = literal + "*"; break;
+        case 2: pattern = "*" + literal; break;
+        case 3: pattern = literal; break;
+        default: pattern = pick(random() % 7, alphabet); break;
+        }
+        std::size_t length = random() % 4 == 0 ? random() % 256 : random() % 24;
+        std::string name = pick(length, letters);
+        char behind = letters[random() % letters.size()];
+        ASSERT_EQ(matcher_says(pattern, name, behind), expected(pattern, name))
+            << pattern << " / " << name;
+    }
+}
+
+TEST(LiteralFinder, BothWaysOfLookingAgree) {
+    if (!LiteralFinder::has_avx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 random(850);
+    const std::string letters = "nNeEdDlL\x81\x9Ax";
+    for (int round = 0; round < 20000; ++round) {
+        std::string literal;
+        for (std::size_t i = 1 + random() % 40; i > 0; --i) literal += letters[random() % 4];
+        fold_name(literal);
+        LiteralFinder finder(literal);
+        std::string name;
+        for (std::size_t i = random() % 256; i > 0; --i) name += letters[random() % letters.size()];
+        if (random() % 3 == 0 && name.size() >= literal.size())
+            name.replace(random() % (name.size() - literal.size() + 1), literal.size(), literal);
+        StoredName stored(name, letters[random() % letters.size()]);
+        ASSERT_EQ(finder.in_avx2(stored.data(), name.size()), finder.in(stored.data(), name.size()))
+            << literal << " / " << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# vrz_dos in a real terminal: tmux runs it in panes of a fixed size on a private server,
+# send-keys types as a person would and capture-pane reads the screen.
+#  - the long-names question before a rebuild of a database vrz_os2 wrote: J and y go on,
+#    N, Enter and Esc end with "Abbruch durch Benutzer" and the file byte for byte as it was;
+#  - the selection window on a screen of the terminal's width by 25 lines.
+# Usage: tmux_vrz_dos_test.sh BIN_DIR
+set -u
+bin=$(realpath "${1:?usage: tmux_vrz_dos_test.sh BIN_DIR}")
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset TMUX
+work=$(mktemp -d)
+socket="vrz-dos-$$"
+tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
+trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+failed=0
+check() {
+    local what=$1
+    shift
+    if "$@"; then echo "ok   $what"; else failed=1; echo "FAIL $what"; fi
+}
+wait_until() {
+    local tries=$(($1 * 20))
+    shift
+    while ((tries-- > 0)); do "$@" && return 0; sleep 0.05; done
+    return 1
+}
+screen() { tm capture-pane -p -t "$1"; }
+shows() { screen "$1" | grep -qF -- "$2"; }
+lacks() { ! shows "$1" "$2"; }
+equals() { [ "$1" = "$2" ]; }
+header() { od -An -tx1 -N1 "$1" | tr -d ' '; }
+
+mkdir -p "$work/prog" "$work/e/Program Files/tools" "$work/e/tools" "$work/e/toolbox" \
+    "$work/e/src/tool2" "$work/f/Long Names Here"
+cp "$bin/vrz_os2" "$bin/vrz_dos" "$bin/cmd" "$work/prog/"
+export VRZ_DRIVES="E=$work/e;F=$work/f;P=$work/prog"
+export VRZ_DOS_STATE="$work/dos-state"
+"$work/prog/vrz_os2" -rEF >/dev/null
+cp "$work/prog/DRV_E.VRZ" "$work/os2_e"
+cp "$work/prog/DRV_F.VRZ" "$work/os2_f"
+check "vrz_os2 wrote the long-names bit" equals "$(header "$work/os2_e")" 02
+
+tm new-session -d -s keep -x 80 -y 25 sleep 600 \; set -g status off
+
+# run NAME LINES ARGS...: a pane of 80 columns and LINES lines prints a line, waits for
+# GO, runs vrz_dos with the arguments (standard error to ERR) and keeps its exit code.
+run() {
+    local name=$1 lines=$2
+    shift 2
+    mkdir -p "$work/$name"
+    printf '%q ' "$work/prog/vrz_dos" "$@" >"$work/$name/cmdline"
+    tm new-session -d -s "$name" -x 80 -y "$lines" -c "$work/$name" sh -c \
+        "echo 'vorher \$ '; while [ ! -e GO ]; do sleep 0.05; done;
+         $(cat "$work/$name/cmdline") 2>ERR; echo \$? >CODE; exec sleep 600"
+    wait_until 10 shows "$name" 'vorher'
+    before=$(screen "$name")
+    touch "$work/$name/GO"
+}
+code() { wait_until 10 test -s "$work/$1/CODE" && cat "$work/$1/CODE"; }
+cursor() { tm display -p -t "$1" '#{cursor_x} #{cursor_y}'; }
+line_of() { screen "$1" | grep -nF -- "$2" | head -1 | cut -d: -f1; }
+
+# The question: two lines, and the cursor on the N (column 22, counted from 1).
+for key in J y; do
+    cp "$work/os2_e" "$work/prog/DRV_E.VRZ"
+    run "$key" 25 -rE
+    check "$key: the question shows" wait_until 10 shows "$key" 'Fortfahren ?  [J/N]  N'
+    check "$key: its first line" \
+        shows "$key" 'Eine Datenbank für Laufwerk E: existiert und enthält lange Namen !'
+    asked=$(line_of "$key" 'Fortfahren')
+    check "$key: the cursor stands on the N" equals "$(cursor "$key")" "21 $((asked - 1))"
+    tm send-keys -t "$key" "$key"
+    check "$key: exit code 1 (builds only)" equals "$(code "$key")" 1
+    check "$key: the key shows over the N" shows "$key" "Fortfahren ?  [J/N]  $key"
+    check "$key: the build goes on" shows "$key" 'Aktualisiere Datenbank für Laufwerk E ....'
+    check "$key: it follows on the next line" \
+        equals "$(line_of "$key" 'Aktualisiere')" "$((asked + 1))"
+    check "$key: the new file has the bit 0" equals "$(header "$work/prog/DRV_E.VRZ")" 00
+    check "$key: nothing on standard error" equals "$(cat "$work/$key/ERR")" ""
+done
+
+for key in N Enter Escape C-c; do
+    cp "$work/os2_e" "$work/prog/DRV_E.VRZ"
+    run "no-$key" 25 -rE
+    check "$key: the question shows" wait_until 10 shows "no-$key" 'Fortfahren ?  [J/N]  N'
+    tm send-keys -t "no-$key" "$key"
+    check "$key: exit code 1" equals "$(code "no-$key")" 1
+    check "$key: Abbruch durch Benutzer" \
+        equals "$(cat "$work/no-$key/ERR")" "Abbruch durch Benutzer"
+    check "$key: the file is unchanged" cmp -s "$work/os2_e" "$work/prog/DRV_E.VRZ"
+    check "$key: no build was announced" lacks "no-$key" 'Aktualisiere'
+done
+check "N: it shows where it was typed" shows no-N 'Fortfahren ?  [J/N]  N'
+
+# Each drive is asked for before it is walked: yes for E, no for F.
+cp "$work/os2_e" "$work/prog/DRV_E.VRZ"
+run two 25 -rEF
+check "two: E is asked first" wait_until 10 shows two 'Laufwerk E: existiert'
+tm send-keys -t two j
+check "two: then F" wait_until 10 shows two 'Laufwerk F: existiert'
+check "two: E was rebuilt before F was asked" shows two 'Aktualisiere Datenbank für Laufwerk E'
+tm send-keys -t two n
+check "two: exit code 1" equals "$(code two)" 1
+check "two: E has the bit 0" equals "$(header "$work/prog/DRV_E.VRZ")" 00
+check "two: F is unchanged" cmp -s "$work/os2_f" "$work/prog/DRV_F.VRZ"
+
+# The selection window on a 40-line terminal takes the screen as 25 lines: three matches
+# (toolbox, tools, src\tool2; the one below Program Files is left out) give rows 3,
+# top (25 - 3) / 2 = 11, so the frame's top line is line 10.
+rm -f "$VRZ_DOS_STATE"
+"$work/prog/vrz_dos" -p="$work/order" E:tool
+second=$(sed -n 2p "$work/order")
+check "the long-name match is left out" equals "$(wc -l <"$work/order")" 3
+run window 40 E:tool
+check "window: the frame shows" wait_until 10 shows window 'Verzeichnisauswahl'
+check "window: centred in the top 25 lines" equals "$(line_of window 'Verzeichnisauswahl')" 10
+tm send-keys -t window Down Enter
+check "window: exit code 0" equals "$(code window)" 0
+as_before() { equals "$(screen "$1")" "$before"; }
+check "window: the terminal is as before" wait_until 5 as_before window
+check "window: the state holds the second match" grep -qxF -- "$second" "$VRZ_DOS_STATE"
+check "window: and its drive" equals "$(sed -n 2p "$VRZ_DOS_STATE")" "E:"
+
+rm -f "$VRZ_DOS_STATE"
+run window-esc 40 E:tool
+check "Esc: the frame shows" wait_until 10 shows window-esc 'Verzeichnisauswahl'
+tm send-keys -t window-esc Escape
+check "Esc: exit code 1" equals "$(code window-esc)" 1
+check "Esc: no state written" test ! -e "$VRZ_DOS_STATE"
+exit $failed
