@@ -3,8 +3,8 @@
 # stands in that directory; with none it stays where it was and shows the message.
 # Usage: shell_test.sh BIN_DIR SOURCE_DIR
 set -u
-bin=$1
-src=$2
+bin=$(realpath "$1")
+src=$(realpath "$2")
 fail=0
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
