@@ -80,11 +80,14 @@ void File::close() {
     fd_ = -1;
 }
 
-long File::read(void* buffer, std::size_t count) {
+// Reads until count bytes, the end of the file or a failure; at offset, or at the current
+// position when offset is negative.
+long File::transfer_in(void* buffer, std::size_t count, std::int64_t offset) {
     char* p = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        ssize_t n = ::read(fd_, p + done, count - done);
+        ssize_t n = offset < 0 ? ::read(fd_, p + done, count - done)
+                               : ::pread(fd_, p + done, count - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return -1;
@@ -95,20 +98,11 @@ long File::read(void* buffer, std::size_t count) {
     return static_cast<long>(done);
 }
 
+long File::read(void* buffer, std::size_t count) { return transfer_in(buffer, count, -1); }
+
 long File::read_at(void* buffer, std::size_t count, std::int64_t offset) {
     if (offset < 0) return -1;
-    char* p = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        ssize_t n = ::pread(fd_, p + done, count - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<long>(done);
+    return transfer_in(buffer, count, offset);
 }
 
 long File::write(const void* buffer, std::size_t count) {

@@ -49,6 +49,7 @@ public:
     int descriptor() const { return fd_; }
 
 private:
+    long transfer_in(void* buffer, std::size_t count, std::int64_t offset);
     int fd_ = -1;
 };
 

@@ -2,6 +2,7 @@
 // terminal.
 #include "platform/output.h"
 
+#include "platform/write_all.h"
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,17 +49,6 @@ bool should_convert(int fd, StreamState& state) {
     return state.convert;
 }
 
-void write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;  // nothing sensible to do when the stream itself fails
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
 
 void emit(int fd, StreamState& state, std::string_view bytes) {
     if (should_convert(fd, state)) {

@@ -14,11 +14,14 @@
 #include <cstring>
 
 #include "platform/process.h"
+#include "platform/write_all.h"
 #include "selectwin/key_codes.h"
 #include "selectwin/terminal_key_decoder.h"
 #include "selectwin/terminal_row.h"
 
 namespace {
+
+using platform::write_all;
 
 // The one terminal taken, kept where the signal handlers and the restore hook reach it.
 int tty = -1;
@@ -44,17 +47,6 @@ constexpr char enter_sequence[] = "\x1b[?1049h\x1b[0m\x1b[?7l\x1b[H\x1b[2J";
 // Colours, margins and cursor back; the normal screen with its cursor.
 constexpr char leave_sequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
-void write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;  // a terminal that is gone takes nothing more
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
 
 // Both are async-signal-safe: the restore hook and the signal handlers call them.
 void take_terminal() {

@@ -13,10 +13,13 @@
 
 #include "platform/output.h"
 #include "platform/process.h"
+#include "platform/write_all.h"
 #include "selectwin/key_codes.h"
 #include "selectwin/terminal_key_decoder.h"
 
 namespace {
+
+using platform::write_all;
 
 // The terminal taken, where the restore hook and the signal handlers reach it.
 int tty = -1;
@@ -56,17 +59,6 @@ void on_end(int signal_number) {
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 struct sigaction previous_actions[std::size(ending_signals)];
 
-void write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;  // a terminal that is gone takes nothing more
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
 
 }  // namespace
 

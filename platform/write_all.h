@@ -1,0 +1,11 @@
+// Writing a whole buffer to a file descriptor.
+#pragma once
+#include <cstddef>
+
+namespace platform {
+
+// Writes every byte, retrying after interruptions; gives up silently when the descriptor
+// fails (a terminal or pipe that is gone takes nothing more). Async-signal-safe.
+void write_all(int fd, const char* data, std::size_t size);
+
+}  // namespace platform
