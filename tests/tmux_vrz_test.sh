@@ -4,28 +4,8 @@
 # Usage: tmux_vrz_test.sh BIN_DIR
 set -u
 bin=$(realpath "${1:?usage: tmux_vrz_test.sh BIN_DIR}")
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-unset TMUX
-work=$(mktemp -d)
 socket="vrz-e2e-$$"
-tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
-
-failed=0
-check() {
-    local what=$1
-    shift
-    if "$@"; then echo "ok   $what"; else failed=1; echo "FAIL $what"; fi
-}
-wait_until() {
-    local tries=$(($1 * 20))
-    shift
-    while ((tries-- > 0)); do "$@" && return 0; sleep 0.05; done
-    return 1
-}
-screen() { tm capture-pane -p -t "$1"; }
-shows() { screen "$1" | grep -qF -- "$2"; }
-equals() { [ "$1" = "$2" ]; }
+. "$(dirname "$0")/tmux_lib.sh"
 
 mkdir -p "$work/prog" "$work/e/tools" "$work/e/toolbox" "$work/e/tool über" "$work/e/src/toolchain"
 cp "$bin/vrz_os2" "$work/prog/"

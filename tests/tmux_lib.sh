@@ -1,0 +1,23 @@
+# Shared by the tmux tests: a private tmux server, checks that report, and screen reads.
+# Source it after setting `socket`; it sets up `work` (a scratch folder) and cleans up both.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset TMUX
+work=$(mktemp -d)
+tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
+trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+failed=0
+check() {  # what, then a command that must succeed
+    local what=$1
+    shift
+    if "$@"; then echo "ok   $what"; else failed=1; echo "FAIL $what"; fi
+}
+wait_until() {  # seconds, then a command; polls it until it succeeds
+    local tries=$(($1 * 20))
+    shift
+    while ((tries-- > 0)); do "$@" && return 0; sleep 0.05; done
+    return 1
+}
+screen() { tm capture-pane -p -t "$1"; }
+shows() { screen "$1" | grep -qF -- "$2"; }
+equals() { [ "$1" = "$2" ]; }
