@@ -5,5 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)" >/dev/null
+if ! cmake --build build -j"$(nproc)" --target vrz_os2 cmd >build/quickstart.log 2>&1; then
+  cat build/quickstart.log
+  exit 1
+fi
 exec build/bin/vrz_os2 "$@"
