@@ -34,7 +34,7 @@ struct Random {
     int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
 };
 
-const char* const words[] = {"src",   "lib",     "include", "docs",   "test",    "build",
+const char* const words[] = {"src",    "lib",     "include", "docs",   "test",    "build",
                              "assets", "Projekt", "Daten",   "Archiv", "backup",  "config",
                              "cache",  "tmp",     "old",     "Bilder", "Musik",   "tools",
                              "util",   "temp",    "system",  "share",  "modules", "release"};
@@ -68,7 +68,10 @@ std::string visible_name(Random& r, long serial) {
                       serial);
         break;
     case 6:  // UTF-8
-        std::snprintf(buffer, sizeof buffer, "\xC3\x9C" "bersicht %ld", serial);
+        std::snprintf(buffer, sizeof buffer,
+                      "\xC3\x9C"
+                      "bersicht %ld",
+                      serial);
         break;
     case 7:
     case 8:

@@ -138,7 +138,8 @@ for size in "${sizes[@]}"; do
   bare_walk=("$bin/vrz_bare_walk" "$tree")
   find_dirs=(find "$tree" -type d)
   updatedb_full=(updatedb -l 0 --prunenames "" --prunepaths "" --prunefs "" -U "$tree" -o "$work/updatedb-$n.db")
-  plocate_dirs_build=("$plocate_build" -p "$work/dirs-$n.txt" "$work/plocate-dirs-$n.db")
+  # No visibility checks in either plocate database (-l 0): vrz_os2 makes none either.
+  plocate_dirs_build=("$plocate_build" -l 0 -p "$work/dirs-$n.txt" "$work/plocate-dirs-$n.db")
   peers=(bare_walk find_dirs)
   [ $have_plocate = 1 ] && peers+=(updatedb_full plocate_dirs_build)
   # Warm the caches once, then alternate.
@@ -241,7 +242,7 @@ plocate_version=n/a
   echo
   echo "## Search"
   echo
-  echo "End to end, as a process: \`vrz_os2 -p=/dev/null E:ab\` (prefix: one chain) and \`vrz_os2 -p=/dev/null \"E:*needle\"\` (every chain), beside \`plocate -b -i 'ab*'\` and \`plocate -b -i '*needle*'\` on a database of the same directories built with \`plocate-build -p\`, and, for reference, on the \`updatedb\` database with files. Output goes to /dev/null for all."
+  echo "End to end, as a process: \`vrz_os2 -p=/dev/null E:ab\` (prefix: one chain) and \`vrz_os2 -p=/dev/null \"E:*needle\"\` (every chain), beside \`plocate -b -i 'ab*'\` and \`plocate -b -i '*needle*'\` on a database of the same directories built with \`plocate-build -l 0 -p\`, and, for reference, on the \`updatedb\` database with files. Output goes to /dev/null for all."
   echo
   echo "| directories | search | vrz_os2 | plocate (directories) | vrz / plocate | plocate (updatedb, files too) | matches vrz / plocate |"
   echo "|---|---|---|---|---|---|---|"

@@ -1,18 +1,20 @@
 // Reading every letter chain of a database front to back, checking the chains on the way.
 #include "database/chain_order_scan.h"
 
+#include <memory>
+#include <new>
+
 #include "database/db_file.h"
 #include "database/name_folding.h"
 #include "database/name_matcher.h"
 
-// Names are tested where they lie, and may be read beyond their end, as may the head of
-// a record behind the last one: the mapped file has that much behind it.
-static_assert(platform::MappedFile::padding >= NameMatcher::overread + 2 * 4 + 1);
+// Names are tested where they lie, and may be read beyond their end, as may a last record
+// that claims to reach past the end of the file: the mapped file has that much behind it.
+static_assert(platform::MappedFile::padding >= 2 * 4 + 1 + 255 + NameMatcher::overread);
 
 namespace {
 
-template <bool wide>
-std::int64_t offset_at(const unsigned char* p) {
+template <bool wide> std::int64_t offset_at(const unsigned char* p) {
     if constexpr (wide)
         return static_cast<std::int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) |
                                          (std::uint32_t{p[3]} << 24));
@@ -24,7 +26,8 @@ std::int64_t offset_at(const unsigned char* p) {
 struct ChainTable {
     unsigned char of[256];
     constexpr ChainTable() : of() {
-        for (int b = 0; b < 256; ++b) of[b] = static_cast<unsigned char>(letter_index(static_cast<unsigned char>(b)));
+        for (int b = 0; b < 256; ++b)
+            of[b] = static_cast<unsigned char>(letter_index(static_cast<unsigned char>(b)));
     }
 };
 constexpr ChainTable chains;
@@ -66,32 +69,29 @@ bool scan(const unsigned char* data, std::size_t size, const Test& shared_test,
     std::int64_t expected[27];
     for (std::size_t i = 0; i < 27; ++i) expected[i] = offset_at<wide>(data + 1 + i * w);
 
-    // Matches in file order. The loop makes no call, not even to grow the list: a call
-    // would make the compiler keep the test's values in memory instead of registers.
-    std::vector<std::int32_t> hits(64);
+    // Matches in file order, in room for every record the file can hold: untouched, that
+    // room costs no memory, and the loop needs no test for it. Nor does the loop make any
+    // call, which would make the compiler keep the test's values in memory.
+    std::unique_ptr<std::int32_t[]> hits(new (std::nothrow) std::int32_t[size / (2 * w + 1) + 1]);
+    if (!hits) return false;
     std::size_t count = 0;
     std::size_t at = root + 2 * w + 1 + data[root + 2 * w];  // behind the root record
     while (at < size) {
-        if (count == hits.size()) hits.resize(2 * hits.size());
-        std::int32_t* const out = hits.data();
-        const std::size_t room = hits.size();
-        while (at < size && count < room) {
-            // A record's head behind the end still lies in the padding; its end tells.
-            const unsigned char* record = data + at;
-            std::size_t length = record[2 * w];
-            std::size_t end = at + 2 * w + 1 + length;
-            if (end > size) return false;
-            // An empty name is in the last chain; the byte behind it is readable anyway.
-            int chain = chains.of[record[2 * w + 1]];
-            chain = length ? chain : 26;
-            if (expected[chain] != static_cast<std::int64_t>(at)) return false;
-            expected[chain] = offset_at<wide>(record + w);
-            // The name may be read a little beyond its end: the mapping is padded.
-            if (test(record + 2 * w + 1, length)) out[count++] = static_cast<std::int32_t>(at);
-            at = end;
-        }
+        // A record that reaches past the end (its bytes there are the padding's) makes the
+        // scan end behind the end, which is turned down below.
+        const unsigned char* record = data + at;
+        std::size_t length = record[2 * w];
+        std::size_t end = at + 2 * w + 1 + length;
+        // An empty name is in the last chain; the byte behind it is readable anyway.
+        int chain = chains.of[record[2 * w + 1]];
+        chain = length ? chain : 26;
+        if (expected[chain] != static_cast<std::int64_t>(at)) return false;
+        expected[chain] = offset_at<wide>(record + w);
+        // The name may be read a little beyond its end: the mapping is padded.
+        if (test(record + 2 * w + 1, length)) hits[count++] = static_cast<std::int32_t>(at);
+        at = end;
     }
-    if (at != size) return false;  // the root record reaches past the end
+    if (at != size) return false;  // the last record, or the root record, reaches past it
     for (std::size_t i = 0; i < 27; ++i)
         if (expected[i] != 0) return false;
 
@@ -116,9 +116,8 @@ template <class Test>
 
 #if defined(__x86_64__)
 // The loop again, compiled for AVX2 as a whole, so that the test is inlined into it.
-[[gnu::target("avx2"), gnu::flatten]] bool scan_avx2(const DbFile& reader,
-                                                     const FindLiteralAvx2& test,
-                                                     std::vector<std::int32_t>& found) {
+[[gnu::target("avx2"), gnu::flatten]] bool
+scan_avx2(const DbFile& reader, const FindLiteralAvx2& test, std::vector<std::int32_t>& found) {
     return reader.wide() ? scan<true>(reader.bytes(), reader.size(), test, found)
                          : scan<false>(reader.bytes(), reader.size(), test, found);
 }

@@ -9,9 +9,11 @@
 
 namespace {
 
-// Records are collected here and written in pieces large enough to cost few system
-// calls, yet small beside the tree itself.
-constexpr std::size_t write_buffer_size = 128 << 10;
+// Records are collected here and written in pieces of this many bytes, each at a multiple
+// of it in the file: the file system then keeps the file in memory in blocks of that size,
+// which a search maps far quicker than the small ones a file written at odd offsets gets
+// (see platform::MappedFile). The buffer is touched only as far as the file reaches.
+constexpr std::size_t write_buffer_size = 2 << 20;
 // Room for the largest record on top of a full buffer.
 constexpr std::size_t largest_record = 4 + 4 + 1 + max_name_length;
 // No offset can reach beyond this: the last field of a record at the highest offset.
@@ -77,13 +79,14 @@ void DbFile::put_offset(unsigned char* at, std::int32_t value) const {
     }
 }
 
-void DbFile::flush() {
-    if (out_used_ == 0) return;
+void DbFile::flush(std::size_t count) {
+    if (count == 0) return;
     // Links may have been patched elsewhere in the file since the last piece.
     if (file_.seek(out_base_) != out_base_) fail_write(8);
-    if (file_.write(out_.get(), out_used_) != static_cast<long>(out_used_)) fail_write(6);
-    out_base_ += static_cast<std::int64_t>(out_used_);
-    out_used_ = 0;
+    if (file_.write(out_.get(), count) != static_cast<long>(count)) fail_write(6);
+    out_base_ += static_cast<std::int64_t>(count);
+    out_used_ -= count;
+    std::memmove(out_.get(), out_.get() + count, out_used_);
 }
 
 std::int32_t DbFile::append_record(std::int32_t parent, std::int32_t next, std::string_view name) {
@@ -96,7 +99,7 @@ std::int32_t DbFile::append_record(std::int32_t parent, std::int32_t next, std::
     at[2 * width()] = static_cast<unsigned char>(name.size());
     std::memcpy(at + 2 * width() + 1, name.data(), name.size());
     out_used_ += 2 * static_cast<std::size_t>(width()) + 1 + name.size();
-    if (out_used_ >= write_buffer_size) flush();
+    if (out_used_ >= write_buffer_size) flush(write_buffer_size);
     return static_cast<std::int32_t>(offset);
 }
 
@@ -107,7 +110,7 @@ void DbFile::patch(std::int64_t at, std::int32_t value) {
         return;
     }
     // Already written: change the file in place.
-    flush();
+    flush(out_used_);
     unsigned char bytes[4];
     put_offset(bytes, value);
     if (at < 0 || file_.seek(at) != at) fail_write(8);
@@ -174,7 +177,7 @@ void DbFile::close() {
         fatal_error(7);
     }
     if (writing_) {
-        flush();
+        flush(out_used_);
         file_.close();
         if (!platform::rename_file(temp_name_, name_)) fail_write(5);
         writing_ = false;

@@ -80,7 +80,8 @@ private:
 
     void put_offset(unsigned char* at, std::int32_t value) const;
     void patch(std::int64_t at, std::int32_t value);
-    void flush();
+    // Writes the first count bytes of the buffer and keeps the rest.
+    void flush(std::size_t count);
     // Closes and deletes the unfinished file, then ends the run with the message.
     [[noreturn]] void fail_write(int message);
     void discard();

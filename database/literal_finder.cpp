@@ -8,7 +8,8 @@ namespace {
 bool raw_bytes_of(unsigned char c, unsigned char (&raw)[2]) {
     int found = 0;
     for (int b = 0; b < 256 && found < 2; ++b)
-        if (fold_byte(static_cast<unsigned char>(b)) == c) raw[found++] = static_cast<unsigned char>(b);
+        if (fold_byte(static_cast<unsigned char>(b)) == c)
+            raw[found++] = static_cast<unsigned char>(b);
     if (found == 1) raw[1] = raw[0];
     return found > 0;
 }
@@ -20,9 +21,9 @@ LiteralFinder::LiteralFinder(std::string_view literal)
     unsigned char first[2] = {}, last[2] = {};
     possible_ = k_ > 0 && raw_bytes_of(literal_[0], first) && raw_bytes_of(literal_[k_ - 1], last);
 #if defined(__SSE2__)
-    first0_ = _mm_set1_epi8(static_cast<char>(first[0]));
-    first1_ = _mm_set1_epi8(static_cast<char>(first[1]));
-    last0_ = _mm_set1_epi8(static_cast<char>(last[0]));
-    last1_ = _mm_set1_epi8(static_cast<char>(last[1]));
+    first_bits_ = _mm_set1_epi8(static_cast<char>(first[0] ^ first[1]));
+    first_ = _mm_set1_epi8(static_cast<char>(first[0] | first[1]));
+    last_bits_ = _mm_set1_epi8(static_cast<char>(last[0] ^ last[1]));
+    last_ = _mm_set1_epi8(static_cast<char>(last[0] | last[1]));
 #endif
 }

@@ -25,7 +25,7 @@ public:
 
     // Whether the literal occurs in the stored name. May read up to `overread` bytes
     // behind the name's end, which the caller keeps readable.
-    static constexpr std::size_t overread = 64 + 256;
+    static constexpr std::size_t overread = 32 + 256;
     [[gnu::always_inline]] bool in(const unsigned char* name, std::size_t length) const {
         const std::size_t starts = length >= k_ ? length - k_ + 1 : 0;  // places to try
 #if defined(__SSE2__)
@@ -55,29 +55,33 @@ public:
     }
 
 #if defined(__x86_64__)
-    // The same, 32 places at a time, for processors with AVX2 (ask has_avx2 first). To be
-    // inlined into a loop compiled for AVX2 (the target attribute with flatten).
+    // The same for processors with AVX2 (ask has_avx2 first), 32 places at a time. To be
+    // inlined into a loop compiled for AVX2 (the target attribute with flatten), where it
+    // costs about half of `in`.
     [[gnu::target("avx2")]] bool in_avx2(const unsigned char* name, std::size_t length) const {
         const std::size_t starts = length >= k_ ? length - k_ + 1 : 0;
-        const std::size_t first = starts < 64 ? starts : 64;
-        std::uint64_t fits = fitting32(name) | (std::uint64_t{fitting32(name + 32)} << 32);
-        fits &= first == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << first) - 1;
-        if (__builtin_expect(fits == 0 && starts <= 64, 1)) return false;
+        const std::size_t first = starts < 32 ? starts : 32;
+        std::uint64_t fits = fitting32(name) & ((std::uint64_t{1} << first) - 1);
+        if (__builtin_expect(fits == 0 && starts <= 32, 1)) return false;
         for (std::size_t i = 0;;) {
             while (fits) {
                 if (equal_folded(name + i + static_cast<unsigned>(__builtin_ctzll(fits))))
                     return true;
                 fits &= fits - 1;
             }
-            i += i == 0 ? 64 : 32;
+            i += 32;
             if (i >= starts) return false;
             fits = fitting32(name + i);
             if (starts - i < 32) fits &= (std::uint64_t{1} << (starts - i)) - 1;
         }
     }
-    static bool has_avx2() { return __builtin_cpu_supports("avx2"); }
+    static bool has_avx2() {
+        return __builtin_cpu_supports("avx2");
+    }
 #else
-    static bool has_avx2() { return false; }
+    static bool has_avx2() {
+        return false;
+    }
 #endif
 
 private:
@@ -91,26 +95,26 @@ private:
     [[gnu::always_inline]] std::uint32_t fitting(const unsigned char* at) const {
         __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k_ - 1));
-        __m128i fit = _mm_and_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(head, first0_), _mm_cmpeq_epi8(head, first1_)),
-            _mm_or_si128(_mm_cmpeq_epi8(tail, last0_), _mm_cmpeq_epi8(tail, last1_)));
+        __m128i fit = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(head, first_bits_), first_),
+                                    _mm_cmpeq_epi8(_mm_or_si128(tail, last_bits_), last_));
         return static_cast<std::uint32_t>(_mm_movemask_epi8(fit));
     }
-    // The raw bytes that fold to the literal's first and last byte, in every lane (the
-    // same byte twice where only one folds to it).
-    __m128i first0_, first1_, last0_, last1_;
+    // A byte b may fold to the literal's first byte when (b | first_bits_) == first_: the
+    // bits in which the (at most two) bytes folding to it differ are set on both sides.
+    // For a letter that is the one case bit, and the test is exact; for an umlaut it lets
+    // a few more bytes through, which the comparison of the whole literal then turns down.
+    // The same for the last byte; in every lane.
+    __m128i first_bits_, first_, last_bits_, last_;
 #endif
 #if defined(__x86_64__)
     [[gnu::target("avx2")]] std::uint32_t fitting32(const unsigned char* at) const {
-        const __m256i first0 = _mm256_broadcastsi128_si256(first0_);
-        const __m256i first1 = _mm256_broadcastsi128_si256(first1_);
-        const __m256i last0 = _mm256_broadcastsi128_si256(last0_);
-        const __m256i last1 = _mm256_broadcastsi128_si256(last1_);
         __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
         __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + k_ - 1));
         __m256i fit = _mm256_and_si256(
-            _mm256_or_si256(_mm256_cmpeq_epi8(head, first0), _mm256_cmpeq_epi8(head, first1)),
-            _mm256_or_si256(_mm256_cmpeq_epi8(tail, last0), _mm256_cmpeq_epi8(tail, last1)));
+            _mm256_cmpeq_epi8(_mm256_or_si256(head, _mm256_broadcastsi128_si256(first_bits_)),
+                              _mm256_broadcastsi128_si256(first_)),
+            _mm256_cmpeq_epi8(_mm256_or_si256(tail, _mm256_broadcastsi128_si256(last_bits_)),
+                              _mm256_broadcastsi128_si256(last_)));
         return static_cast<std::uint32_t>(_mm256_movemask_epi8(fit));
     }
 #endif

@@ -44,9 +44,7 @@ mwb_element* Mehrwegbaum::add_directory(mwb_element* parent, std::string_view na
     if (name.size() > max_name_length) fatal_error(3);
     void* memory = arena_.allocate(sizeof(mwb_element) + name.size());
     auto* node = new (memory) mwb_element;
-    char* copy = static_cast<char*>(memory) + sizeof(mwb_element);
-    name.copy(copy, name.size());
-    node->name = copy;
+    name.copy(static_cast<char*>(memory) + sizeof(mwb_element), name.size());
     node->name_length = static_cast<std::uint8_t>(name.size());
 
     if (!parent) parent = &root_;

@@ -7,20 +7,21 @@
 
 #include "database/db_file.h"
 
-// One directory. Its name lives in the tree's arena together with the node. The two
-// small fields share the last word, so that a node takes 56 bytes instead of 64: a
-// drive of a million directories holds a million of them.
+// One directory. Its name follows it directly in the tree's arena, so that it needs no
+// pointer of its own, and the two small fields share the last word: a node takes 48
+// bytes, and a drive of a million directories holds a million of them.
 struct mwb_element {
     mwb_element* next_in_chain = nullptr;
     mwb_element* parent = nullptr;
     mwb_element* first_child = nullptr;
     mwb_element* last_child = nullptr;
     mwb_element* next_sibling = nullptr;
-    const char* name = nullptr;
     std::int32_t file_offset = 0;  // of its record, set while the database is written
     std::uint8_t name_length = 0;
 
-    std::string_view name_view() const { return {name, name_length}; }
+    std::string_view name_view() const {
+        return {reinterpret_cast<const char*>(this + 1), name_length};
+    }
 };
 
 class Mehrwegbaum {

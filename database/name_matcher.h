@@ -26,16 +26,11 @@ public:
     bool matches(const unsigned char* name, std::size_t length) const {
         const std::size_t k = literal_.size();
         switch (shape_) {
-        case Shape::prefix:
-            return length >= k && equal_folded(name, k);
-        case Shape::exact:
-            return length == k && equal_folded(name, k);
-        case Shape::suffix:
-            return length >= k && equal_folded(name + length - k, k);
-        case Shape::contains:
-            return k == 0 || (finder_->possible() && finder_->in(name, length));
-        case Shape::other:
-            break;
+        case Shape::prefix: return length >= k && equal_folded(name, k);
+        case Shape::exact: return length == k && equal_folded(name, k);
+        case Shape::suffix: return length >= k && equal_folded(name + length - k, k);
+        case Shape::contains: return k == 0 || (finder_->possible() && finder_->in(name, length));
+        case Shape::other: break;
         }
         return matches_other(name, length);
     }
@@ -59,6 +54,6 @@ private:
 
     std::string pattern_;
     Shape shape_ = Shape::other;
-    std::string literal_;  // the pattern without its leading and trailing stars
+    std::string literal_;                  // the pattern without its leading and trailing stars
     std::optional<LiteralFinder> finder_;  // for Shape::contains with a literal
 };

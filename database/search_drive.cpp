@@ -8,6 +8,7 @@
 #include "database/name_matcher.h"
 #include "database/path_limits.h"
 #include "database/path_of.h"
+#include "database/read_ahead.h"
 
 namespace {
 
@@ -69,12 +70,15 @@ int DirFinder::search_drive(std::string_view database_path, std::string_view sea
     for (int chain = first; !scanned && chain <= last; ++chain) {
         std::int32_t record = reader_.chain_head(chain);
         LoopGuard guard(record);
+        ReadAhead ahead(reader_);
         while (record != 0) {
             std::string_view stored = reader_.name_view(record);
             // The name lies in the mapped file, which may be read a little beyond it.
             if (matcher.matches(reinterpret_cast<const unsigned char*>(stored.data()), stored.size()))
                 take(record);
-            record = reader_.next_of(record);
+            std::int32_t next = reader_.next_of(record);
+            ahead.follow(record, next);
+            record = next;
             if (record != 0 && guard.repeats(record)) fatal_error(7);
         }
     }

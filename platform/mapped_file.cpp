@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 
 #include "platform/drives.h"
 
@@ -78,7 +79,9 @@ Guard* guard_of(const void* begin) {
 
 }  // namespace
 
-MappedFile::~MappedFile() { close(); }
+MappedFile::~MappedFile() {
+    close();
+}
 
 FileStatus MappedFile::open(std::string_view dos_path) {
     close();
@@ -90,17 +93,26 @@ FileStatus MappedFile::open(std::string_view dos_path) {
     page_size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     std::size_t file_pages = (static_cast<std::size_t>(size) + page_size - 1) & ~(page_size - 1);
     std::size_t length = file_pages + ((padding + page_size - 1) & ~(page_size - 1));
-    // Address space for the file and the zero pages behind it, then the file over its start.
-    void* region = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                        -1, 0);
-    if (region == MAP_FAILED) return FileStatus::failed;
+    // Address space for the file and the zero pages behind it, starting at a multiple of
+    // 2 MiB, then the file over its start. Where the file system holds the file in blocks
+    // of that size, the kernel can then map each with one entry instead of 512, which
+    // makes reading the whole file quicker.
+    const std::size_t huge = std::size_t{2} << 20;
+    std::size_t reserved = length + huge;
+    void* reservation =
+        mmap(nullptr, reserved, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (reservation == MAP_FAILED) return FileStatus::failed;
+    auto base = reinterpret_cast<std::uintptr_t>(reservation);
+    void* region = reinterpret_cast<void*>((base + huge - 1) & ~(huge - 1));
     if (size > 0 && mmap(region, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE | MAP_FIXED,
                          file.descriptor(), 0) == MAP_FAILED) {
-        munmap(region, length);
+        munmap(reservation, reserved);
         return FileStatus::failed;
     }
+    if (size > 0) madvise(region, static_cast<std::size_t>(size), MADV_HUGEPAGE);
     region_ = region;
-    region_size_ = length;
+    reservation_ = reservation;
+    reserved_ = reserved;
     size_ = static_cast<std::size_t>(size);
     if (size > 0) take_guard(static_cast<char*>(region), file_pages);
     return FileStatus::ok;
@@ -114,9 +126,10 @@ bool MappedFile::cut_short() const {
 void MappedFile::close() {
     if (!region_) return;
     release_guard(static_cast<char*>(region_));
-    munmap(region_, region_size_);
+    munmap(reservation_, reserved_);
     region_ = nullptr;
-    region_size_ = 0;
+    reservation_ = nullptr;
+    reserved_ = 0;
     size_ = 0;
 }
 

@@ -32,8 +32,9 @@ public:
     bool cut_short() const;
 
 private:
-    void* region_ = nullptr;
-    std::size_t region_size_ = 0;  // the file's pages and the padding behind them
+    void* region_ = nullptr;       // the file, then the padding
+    void* reservation_ = nullptr;  // the address space around them
+    std::size_t reserved_ = 0;
     std::size_t size_ = 0;
 };
 

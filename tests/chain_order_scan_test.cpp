@@ -25,7 +25,9 @@ std::optional<std::vector<std::int32_t>> follow_links(const std::string& bytes, 
     auto offset = [&](std::int64_t at) -> std::optional<std::int64_t> {
         if (at < 0 || at + w > static_cast<std::int64_t>(bytes.size())) return std::nullopt;
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
-        if (wide) return static_cast<std::int32_t>(p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24);
+        if (wide)
+            return static_cast<std::int32_t>(p[0] | p[1] << 8 | p[2] << 16 |
+                                             std::uint32_t{p[3]} << 24);
         return static_cast<std::int16_t>(p[0] | p[1] << 8);
     };
     std::vector<std::int32_t> found;
@@ -36,11 +38,14 @@ std::optional<std::vector<std::int32_t>> follow_links(const std::string& bytes, 
         while (*record != 0) {
             if (++steps > bytes.size()) return std::nullopt;  // a loop
             std::int64_t at = *record + 2 * w;
-            if (*record < 0 || at + 1 > static_cast<std::int64_t>(bytes.size())) return std::nullopt;
-            std::size_t length = static_cast<unsigned char>(bytes[at]);
-            if (at + 1 + static_cast<std::int64_t>(length) > static_cast<std::int64_t>(bytes.size()))
+            if (*record < 0 || at + 1 > static_cast<std::int64_t>(bytes.size()))
                 return std::nullopt;
-            std::string padded = bytes.substr(at + 1, length) + std::string(NameMatcher::overread, 'E');
+            std::size_t length = static_cast<unsigned char>(bytes[at]);
+            if (at + 1 + static_cast<std::int64_t>(length) >
+                static_cast<std::int64_t>(bytes.size()))
+                return std::nullopt;
+            std::string padded =
+                bytes.substr(at + 1, length) + std::string(NameMatcher::overread, 'E');
             if (matcher.matches(reinterpret_cast<const unsigned char*>(padded.data()), length))
                 found.push_back(static_cast<std::int32_t>(*record));
             record = offset(*record + w);
@@ -52,9 +57,21 @@ std::optional<std::vector<std::int32_t>> follow_links(const std::string& bytes, 
 
 // A drive with directories in several chains, nested, and names sharing initials, added
 // as a walk adds them: each directory right before its subdirectories.
-void add_subtree(Mehrwegbaum& tree, mwb_element* parent, int depth, int& left, std::mt19937& random) {
-    const char* names[] = {"TEMP", "tools", "Archiv", "needle", "zz", "\x81" "ber", "2024", "_x",
-                           "NEEDLEWORK", "Tee", "a.b", "x"};
+void add_subtree(Mehrwegbaum& tree, mwb_element* parent, int depth, int& left,
+                 std::mt19937& random) {
+    const char* names[] = {"TEMP",
+                           "tools",
+                           "Archiv",
+                           "needle",
+                           "zz",
+                           "\x81"
+                           "ber",
+                           "2024",
+                           "_x",
+                           "NEEDLEWORK",
+                           "Tee",
+                           "a.b",
+                           "x"};
     for (int children = static_cast<int>(random() % 5); children > 0 && left > 0; --children) {
         std::string name = names[random() % std::size(names)];
         if (random() % 3 == 0) name += std::to_string(left);
@@ -74,7 +91,7 @@ std::string valid_database(const test::TempDir& dir, bool wide, std::mt19937& ra
 
 // The scan over these bytes, or nothing when it refuses them.
 std::optional<std::vector<std::int32_t>> scan(const test::TempDir& dir, const std::string& bytes,
-                                               const NameMatcher& matcher) {
+                                              const NameMatcher& matcher) {
     std::string path = dir.path() + "/scanned.VRZ";
     test::write_file(path, bytes);
     DbFile reader;
@@ -113,12 +130,8 @@ TEST_P(ChainOrderScan, AnyOtherFileIsRefusedOrGivesWhatTheLinksGive) {
         std::string bytes = valid_database(dir, GetParam(), random);
         // Change a few bytes, or cut the file short, or add to its end.
         switch (random() % 4) {
-        case 0:
-            bytes.resize(1 + random() % bytes.size());
-            break;
-        case 1:
-            bytes += std::string(1 + random() % 12, static_cast<char>(random()));
-            break;
+        case 0: bytes.resize(1 + random() % bytes.size()); break;
+        case 1: bytes += std::string(1 + random() % 12, static_cast<char>(random())); break;
         default:
             for (int i = 1 + random() % 3; i > 0; --i)
                 bytes[1 + random() % (bytes.size() - 1)] = static_cast<char>(random());
@@ -156,7 +169,8 @@ TEST_P(ChainOrderScan, ChainsThatDoNotFollowTheFileAreRefused) {
         std::string bytes;
     } cases[] = {
         {"chain T begins with TEMP and goes back to TOOLS",
-         with(1 + 19 * w, temp).replace(temp + w, w, test::offset_bytes(tools, w))
+         with(1 + 19 * w, temp)
+             .replace(temp + w, w, test::offset_bytes(tools, w))
              .replace(tools + w, w, test::offset_bytes(0, w))},
         {"chain T ends after TOOLS", with(tools + w, 0)},
         {"TEMP stands in chain A as well", with(1, temp)},

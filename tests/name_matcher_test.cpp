@@ -20,7 +20,9 @@ public:
     StoredName(const std::string& name, char behind) : bytes_(name) {
         bytes_.append(NameMatcher::overread + 64, behind);
     }
-    const unsigned char* data() const { return reinterpret_cast<const unsigned char*>(bytes_.data()); }
+    const unsigned char* data() const {
+        return reinterpret_cast<const unsigned char*>(bytes_.data());
+    }
 
 private:
     std::string bytes_;
@@ -47,25 +49,51 @@ TEST(NameMatcher, EveryShapeOfPattern) {
         bool matches;
     } cases[] = {
         // Default search: a literal and a star.
-        {"te*", "TEMP", true}, {"te*", "te", true}, {"te*", "ATEM", false}, {"te*", "t", false},
+        {"te*", "TEMP", true},
+        {"te*", "te", true},
+        {"te*", "ATEM", false},
+        {"te*", "t", false},
         // Exact search: the literal alone.
-        {"te", "Te", true}, {"te", "TEX", false}, {"", "", true}, {"", "A", false},
+        {"te", "Te", true},
+        {"te", "TEX", false},
+        {"", "", true},
+        {"", "A", false},
         // Behind stars.
-        {"*te", "Texte", true}, {"*te", "Tee", false}, {"**te", "te", true},
+        {"*te", "Texte", true},
+        {"*te", "Tee", false},
+        {"**te", "te", true},
         // Between stars: anywhere, also at either end, on long names beyond 32 and 64 places.
-        {"*needle*", "vrzneedle7", true}, {"*needle*", "NEEDLE", true},
-        {"*needle*", "needl", false}, {"*needle*", long_name, true},
+        {"*needle*", "vrzneedle7", true},
+        {"*needle*", "NEEDLE", true},
+        {"*needle*", "needl", false},
+        {"*needle*", long_name, true},
         {"*needle*", std::string(200, 'n') + "needle", true},
-        {"*needle*", std::string(250, 'n'), false}, {"*e*", "E", true}, {"*e*", "", false},
-        {"*", "", true}, {"**", "anything", true},
+        {"*needle*", std::string(250, 'n'), false},
+        {"*e*", "E", true},
+        {"*e*", "", false},
+        {"*", "", true},
+        {"**", "anything", true},
         // Folding: a..z and the three umlauts, no other accented letter.
-        {"*\x81*", "gr\x9A" "n", true}, {"*\x9A*", "gr\x81n", true}, {"\x84*", "\x8E" "rger", true},
-        {"*\x82*", "caf\x90", false}, {"*\x90*", "caf\x90", true},
+        {"*\x81*",
+         "gr\x9A"
+         "n",
+         true},
+        {"*\x9A*", "gr\x81n", true},
+        {"\x84*",
+         "\x8E"
+         "rger",
+         true},
+        {"*\x82*", "caf\x90", false},
+        {"*\x90*", "caf\x90", true},
         // A literal longer than 32 bytes, and one of a single byte.
         {"*" + std::string(40, 'a') + "*", "b" + std::string(40, 'A'), true},
-        {"*" + std::string(40, 'a') + "*", std::string(39, 'a'), false}, {"*q*", "Q", true},
+        {"*" + std::string(40, 'a') + "*", std::string(39, 'a'), false},
+        {"*q*", "Q", true},
         // Anything else goes the general way.
-        {"?*", "", false}, {"?*", "x", true}, {"a?c", "ABC", true}, {"*a*c*", "xaxxcx", true},
+        {"?*", "", false},
+        {"?*", "x", true},
+        {"a?c", "ABC", true},
+        {"*a*c*", "xaxxcx", true},
     };
     for (const auto& c : cases) {
         for (char behind : {'\0', 'e', 'E', 'n', c.name.empty() ? 'x' : c.name.back()}) {
@@ -84,7 +112,7 @@ TEST(NameMatcher, AgreesWithFoldingAndMatchPatternOnRandomInput) {
         for (std::size_t i = 0; i < length; ++i) s += from[random() % from.size()];
         return s;
     };
-    const std::string letters = "aAbBnNeE\x81\x9A\x82\x90.-_0";
+    const std::string letters = "aAbBnNeE\x81\x9A\x82\x90\x80\x9B.-_0";
     for (int round = 0; round < 20000; ++round) {
         std::string literal = pick(1 + random() % 6, letters);
         std::string pattern;
@@ -106,10 +134,12 @@ TEST(NameMatcher, AgreesWithFoldingAndMatchPatternOnRandomInput) {
 TEST(LiteralFinder, BothWaysOfLookingAgree) {
     if (!LiteralFinder::has_avx2()) GTEST_SKIP() << "no AVX2 on this processor";
     std::mt19937 random(850);
-    const std::string letters = "nNeEdDlL\x81\x9Ax";
+    // Umlauts and the bytes next to them, which a quick look may take for them.
+    const std::string letters = "nNeEdDlL\x81\x9A\x80\x93\x9Bx";
     for (int round = 0; round < 20000; ++round) {
         std::string literal;
-        for (std::size_t i = 1 + random() % 40; i > 0; --i) literal += letters[random() % 4];
+        for (std::size_t i = 1 + random() % 40; i > 0; --i)
+            literal += letters[random() % (random() % 2 ? 4 : letters.size())];
         fold_name(literal);
         LiteralFinder finder(literal);
         std::string name;
