@@ -68,11 +68,11 @@ count_of() {
   esac
 }
 
-# One timed run: "<ms> <peak kB>" of COMMAND (its output goes to /dev/null).
+# One timed run: "<ms> <peak kB> <CPU ms>" of COMMAND (its output goes to /dev/null).
 run_once() {
   local fields
   read -r -a fields <<<"$("$timer" 1 "$@")"
-  echo "${fields[0]} ${fields[3]}"
+  echo "${fields[0]} ${fields[3]} ${fields[5]}"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -101,6 +101,7 @@ verdict() {
 }
 ms_of() { printf '%s' "${times[$1]}" | awk 'NF { print $1 }' | median; }
 kb_of() { printf '%s' "${times[$1]}" | awk 'NF { print $2 }' | largest; }
+cpu_of() { printf '%s' "${times[$1]}" | awk 'NF { print $3 }' | median; }
 
 # The empty footprint: vrz_os2 -rE over a drive without directories.
 mkdir -p "$work/empty-drive" "$work/program-empty"
@@ -152,6 +153,8 @@ for size in "${sizes[@]}"; do
   build_ms=$(ms_of vrz_build)
   build_kb=$(kb_of vrz_build)
   bare_ms=$(ms_of bare_walk)
+  build_cpu=$(cpu_of vrz_build)
+  bare_cpu=$(cpu_of bare_walk)
   find_ms=$(ms_of find_dirs)
   updatedb_ms=nan
   plocate_build_ms=nan
@@ -169,7 +172,7 @@ for size in "${sizes[@]}"; do
     exit 1
   fi
 
-  build_rows+="| $n | $(fixed "$build_ms" 1) | $(fixed "$bare_ms" 1) | $(ratio "$build_ms" "$bare_ms") | $(fixed "$find_ms" 1) | $(ratio "$build_ms" "$find_ms") | $(fixed "$updatedb_ms" 1) | $(ratio "$build_ms" "$updatedb_ms") | $(fixed "$plocate_build_ms" 1) | $db_bytes | $build_kb | $per_dir |"$'\n'
+  build_rows+="| $n | $(fixed "$build_ms" 1) | $(fixed "$bare_ms" 1) | $(ratio "$build_ms" "$bare_ms") | $(ratio "$build_cpu" "$bare_cpu") | $(fixed "$find_ms" 1) | $(ratio "$build_ms" "$find_ms") | $(fixed "$updatedb_ms" 1) | $(ratio "$build_ms" "$updatedb_ms") | $(fixed "$plocate_build_ms" 1) | $db_bytes | $build_kb | $per_dir |"$'\n'
 
   # Searches: a prefix (one chain) and a text inside names (every chain).
   row_searches=""
@@ -202,7 +205,7 @@ for size in "${sizes[@]}"; do
   done
   growth_rows+="| $n | $(awk -v t="$build_ms" -v n="$n" 'BEGIN { printf "%.2f", t * 1000 / n }') | $(awk -v t="$bare_ms" -v n="$n" 'BEGIN { printf "%.2f", t * 1000 / n }') |$row_searches $(awk -v t="$scan_ms" -v n="$n" 'BEGIN { printf "%.2f", t * 1000000 / n }') |"$'\n'
 
-  target_rows+="| $n | build ≤ 1.15 × bare walk | $(ratio "$build_ms" "$bare_ms") | $(verdict "$(ratio "$build_ms" "$bare_ms")" 1.15) |"$'\n'
+  target_rows+="| $n | build ≤ 1.15 × bare walk | $(ratio "$build_ms" "$bare_ms") (CPU time $(ratio "$build_cpu" "$bare_cpu")) | $(verdict "$(ratio "$build_ms" "$bare_ms")" 1.15) |"$'\n'
   target_rows+="| $n | build memory ≤ 100 bytes per directory above empty | $per_dir | $(verdict "$per_dir" 100) |"$'\n'
   target_rows+="| $n | \`E:ab\` ≤ plocate | $(ratio "$prefix_ms" "$prefix_plocate") | $(verdict "$(ratio "$prefix_ms" "$prefix_plocate")" 1.00) |"$'\n'
   target_rows+="| $n | \`E:*needle\` ≤ plocate | $(ratio "$scan_ms" "$scan_plocate") | $(verdict "$(ratio "$scan_ms" "$scan_plocate")" 1.00) |"$'\n'
@@ -234,10 +237,10 @@ plocate_version=n/a
   echo
   echo "## Build"
   echo
-  echo "\`vrz_os2 -rE\` (walk and write) beside a bare single-threaded getdents64 walk (\`vrz_bare_walk\`), \`find TREE -type d\`, \`updatedb\` (files too) and \`plocate-build\` on the list of the same directories. Memory: the largest peak RSS of vrz_os2, and what it adds per directory to the $empty_kb kB of a build over a drive without directories."
+  echo "\`vrz_os2 -rE\` (walk and write) beside a bare single-threaded getdents64 walk (\`vrz_bare_walk\`), \`find TREE -type d\`, \`updatedb\` (files too) and \`plocate-build\` on the list of the same directories. The CPU time (user and system, counted in clock ticks) of the same runs gives a second ratio, which hardly moves when other programs share the machine; wall time does. Memory: the largest peak RSS of vrz_os2, and what it adds per directory to the $empty_kb kB of a build over a drive without directories."
   echo
-  echo "| directories | vrz_os2 -rE | bare walk | vrz / bare | find -type d | vrz / find | updatedb | vrz / updatedb | plocate-build (directories) | database bytes | peak kB | bytes per directory above empty |"
-  echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
+  echo "| directories | vrz_os2 -rE | bare walk | vrz / bare | vrz / bare, CPU time | find -type d | vrz / find | updatedb | vrz / updatedb | plocate-build (directories) | database bytes | peak kB | bytes per directory above empty |"
+  echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
   printf '%s' "$build_rows"
   echo
   echo "## Search"

@@ -4,8 +4,10 @@
 //   vrz_time_runs REPS COMMAND [ARG...]
 //
 // The command's standard output and error go to /dev/null. Prints one line:
-//   <median ms> <min ms> <max ms> <peak kB> <exit code of the last run>
-// The peak is the child's ru_maxrss, taken from wait4.
+//   <median ms> <min ms> <max ms> <peak kB> <exit code of the last run> <median CPU ms>
+// The peak is the child's ru_maxrss and the CPU time its user and system time, both
+// taken from wait4. CPU time counts in clock ticks, so it says little about short runs,
+// but it hardly grows when other programs keep the machine busy.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -23,7 +25,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     int reps = std::atoi(argv[1]);
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     long peak = 0;
     int last_code = -1;
     for (int i = 0; i < reps; ++i) {
@@ -48,6 +50,8 @@ int main(int argc, char** argv) {
         }
         std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
         times.push_back(took.count());
+        cpu.push_back((usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                      (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
         peak = std::max(peak, usage.ru_maxrss);
         last_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         if (last_code == 127) {
@@ -55,9 +59,12 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::sort(times.begin(), times.end());
-    double median = times.size() % 2 ? times[times.size() / 2]
-                                     : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
-    std::printf("%.3f %.3f %.3f %ld %d\n", median, times.front(), times.back(), peak, last_code);
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    double wall = median(times);
+    std::printf("%.3f %.3f %.3f %ld %d %.3f\n", wall, times.front(), times.back(), peak, last_code,
+                median(cpu));
     return 0;
 }
