@@ -137,23 +137,16 @@ void SelectWindow::close_window() {
 }
 
 void SelectWindow::draw_frame(int left, int top, int right, int bottom) {
-    set_normal();
-    const std::string line(static_cast<std::size_t>(width_), horizontal);
-    console_.move_cursor(left, top);
-    console_.write_text(top_left + line + top_right);
-    console_.move_cursor(left + (width_ - length(title_.get())) / 2, top);
-    console_.write_text(title_.get());
-    for (int i = 1; i <= rows_; ++i) {
-        console_.move_cursor(left, top + i);
-        console_.write_text({&vertical, 1});
-        console_.move_cursor(right, top + i);
-        console_.write_text({&vertical, 1});
-    }
-    console_.move_cursor(left, bottom);
-    console_.write_text(bottom_left + line + bottom_right);
+    draw_frame_with(left, top, right, bottom, false);
 }
 
 void SelectWindow::draw_scroll_frame(int left, int top, int right, int bottom) {
+    draw_frame_with(left, top, right, bottom, true);
+}
+
+// Both frames: they differ only in the right side, which with scroll marks carries the
+// arrows on the first and last list line, the position mark and the track between.
+void SelectWindow::draw_frame_with(int left, int top, int right, int bottom, bool scroll_marks) {
     set_normal();
     const std::string line(static_cast<std::size_t>(width_), horizontal);
     console_.move_cursor(left, top);
@@ -164,7 +157,9 @@ void SelectWindow::draw_scroll_frame(int left, int top, int right, int bottom) {
         console_.move_cursor(left, top + i);
         console_.write_text({&vertical, 1});
         console_.move_cursor(right, top + i);
-        if (i == 1 || i == rows_) {
+        if (!scroll_marks) {
+            console_.write_text({&vertical, 1});
+        } else if (i == 1 || i == rows_) {
             set_highlight();
             console_.write_text({i == 1 ? &up_arrow : &down_arrow, 1});
             set_normal();

@@ -52,6 +52,7 @@ public:
     int shift() const { return shift_; }
 
 private:
+    void draw_frame_with(int left, int top, int right, int bottom, bool scroll_marks);
     void set_normal();
     void set_highlight();
     void use_list_window();
