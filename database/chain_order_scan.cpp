@@ -4,50 +4,147 @@
 #include <memory>
 #include <new>
 
+#include "database/chain_walk.h"
 #include "database/db_file.h"
-#include "database/name_folding.h"
 #include "database/name_matcher.h"
+
+using chain_walk::Layout;
+using chain_walk::Outcome;
 
 // Names are tested where they lie, and may be read beyond their end, as may a last record
 // that claims to reach past the end of the file: the mapped file has that much behind it.
-static_assert(platform::MappedFile::padding >= 2 * 4 + 1 + 255 + NameMatcher::overread);
+static_assert(platform::MappedFile::padding >= Layout<true>::longest + NameMatcher::overread);
 
 namespace {
 
-template <bool wide> std::int64_t offset_at(const unsigned char* p) {
-    if constexpr (wide)
-        return static_cast<std::int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) |
-                                         (std::uint32_t{p[3]} << 24));
-    else
-        return static_cast<std::int16_t>(p[0] | (p[1] << 8));
+// Room for one value per record the file can hold: untouched, that room costs no memory,
+// and a loop that fills it needs no test for its end.
+template <bool wide> std::unique_ptr<std::int32_t[]> room_per_record(std::size_t size) {
+    return std::unique_ptr<std::int32_t[]>(new (std::nothrow)
+                                               std::int32_t[size / Layout<wide>::name + 1]);
 }
 
-// The chain of a name by its first byte, looked up rather than tested.
-struct ChainTable {
-    unsigned char of[256];
-    constexpr ChainTable() : of() {
-        for (int b = 0; b < 256; ++b)
-            of[b] = static_cast<unsigned char>(letter_index(static_cast<unsigned char>(b)));
-    }
-};
-constexpr ChainTable chains;
+// The records that match, in file order, into room_per_record: each walk tests each name
+// it meets.
+template <bool wide, class Test>
+bool matches_by_name(const unsigned char* data, std::size_t size, std::size_t split,
+                     const Test& test, std::vector<std::int32_t>& found) {
+    auto first_hits = room_per_record<wide>(size), second_hits = room_per_record<wide>(size);
+    if (!first_hits || !second_hits) return false;
+    struct Collect {
+        const Test test;  // a copy of its own, which stays in registers
+        std::int32_t* hits;
+        std::size_t count;
+        [[gnu::always_inline]] void operator()(std::size_t at, const unsigned char* name,
+                                               std::size_t length) {
+            if (test(name, length)) hits[count++] = static_cast<std::int32_t>(at);
+        }
+    } first{test, first_hits.get(), 0}, second{test, second_hits.get(), 0};
+    Outcome outcome = chain_walk::walk_records<wide>(data, size, split, first, second);
+    if (outcome == Outcome::broken) return false;
+    found.assign(first.hits, first.hits + first.count);
+    if (outcome == Outcome::two_walks)
+        found.insert(found.end(), second.hits, second.hits + second.count);
+    return true;
+}
 
-// The two tests of a name: the literal of "*TEXT*" (copied, so that it stays in
-// registers), or any pattern.
-struct FindLiteral {
-    LiteralFinder finder;
-    [[gnu::always_inline]] bool operator()(const unsigned char* name, std::size_t length) const {
-        return finder.in(name, length);
+// For "*TEXT*": the walks only check the chains and note where records begin, and every
+// so often look through the bytes they have just passed for the places where TEXT occurs,
+// tracing each back to the record it lies in. That is far less work per record than
+// testing each name on its own, and the bytes are still in the processor's cache.
+constexpr unsigned block_bits = 9;        // a record is shorter than a block of 512 bytes
+constexpr std::size_t look_every = 16384;  // bytes walked between two looks
+
+// What a walk needs to trace places back to records; used only now and then.
+template <bool wide> struct Tracer {
+    using L = Layout<wide>;
+    static_assert(L::longest < (1u << block_bits));
+    const unsigned char* data;
+    const LiteralFinder& finder;
+    // The last record met in each block: a record in the block before a place begins
+    // before the place, but not far.
+    std::uint32_t* index;
+    std::size_t from;      // the walk's first record
+    std::size_t record;    // a record at or before the next place to trace
+    std::int32_t* hits;    // the records that hold TEXT, in file order
+    std::size_t count = 0;
+
+    // Places come in increasing order; the bytes up to `place` have all been walked.
+    void take(std::size_t place) {
+        const std::size_t block = place >> block_bits;
+        if (block > 0 && ((block - 1) << block_bits) >= from && index[block - 1] > record)
+            record = index[block - 1];
+        while (record + L::name + L::length(data + record) <= place)
+            record += L::name + L::length(data + record);
+        const std::size_t name = record + L::name;
+        if (place >= name && place + finder.length() <= name + L::length(data + record) &&
+            (count == 0 || hits[count - 1] != static_cast<std::int32_t>(record)))
+            hits[count++] = static_cast<std::int32_t>(record);
     }
 };
+
+// Looks through the bytes from `from` to the record at `to`, and gives `to`: a place there
+// that holds TEXT within a name cannot reach beyond.
+template <bool wide>
+std::size_t look_through(Tracer<wide>& tracer, std::size_t from, std::size_t to) {
+    tracer.finder.each_in(tracer.data + from, to - from,
+                          [&](std::size_t offset) { tracer.take(from + offset); });
+    return to;
+}
 #if defined(__x86_64__)
-struct FindLiteralAvx2 {
-    LiteralFinder finder;
-    [[gnu::target("avx2")]] bool operator()(const unsigned char* name, std::size_t length) const {
-        return finder.in_avx2(name, length);
+template <bool wide>
+[[gnu::target("avx2")]] std::size_t look_through_avx2(Tracer<wide>& tracer, std::size_t from,
+                                                      std::size_t to) {
+    tracer.finder.each_in_avx2(tracer.data + from, to - from,
+                               [&](std::size_t offset) { tracer.take(from + offset); });
+    return to;
+}
+#endif
+
+// What the walk does at each record: a note in the index, and a look now and then.
+template <bool wide> struct Note {
+    std::uint32_t* index;
+    std::size_t looked;  // the bytes before this have been looked through
+    Tracer<wide>* tracer;
+    std::size_t (*look)(Tracer<wide>&, std::size_t from, std::size_t to);
+
+    [[gnu::always_inline]] void operator()(std::size_t at, const unsigned char*, std::size_t) {
+        index[at >> block_bits] = static_cast<std::uint32_t>(at);
+        if (at - looked >= look_every) [[unlikely]] looked = look(*tracer, looked, at);
     }
 };
+
+template <bool wide>
+bool matches_by_place(const unsigned char* data, std::size_t size, std::size_t split,
+                      const LiteralFinder& finder, std::vector<std::int32_t>& found) {
+    using L = Layout<wide>;
+    if (size < L::root + L::name) return false;
+    const std::size_t start = L::root + L::name + L::length(data + L::root);
+    const std::size_t blocks = (size >> block_bits) + 1;
+    std::unique_ptr<std::uint32_t[]> first_index(new (std::nothrow) std::uint32_t[blocks]);
+    std::unique_ptr<std::uint32_t[]> second_index(new (std::nothrow) std::uint32_t[blocks]);
+    auto first_hits = room_per_record<wide>(size), second_hits = room_per_record<wide>(size);
+    if (!first_index || !second_index || !first_hits || !second_hits) return false;
+    auto look = look_through<wide>;
+#if defined(__x86_64__)
+    if (LiteralFinder::has_avx2()) look = look_through_avx2<wide>;
 #endif
+    Tracer<wide> first_tracer{data, finder, first_index.get(), start, start, first_hits.get()};
+    Tracer<wide> second_tracer{data, finder, second_index.get(), split, split, second_hits.get()};
+    Note<wide> first{first_index.get(), start, &first_tracer, look};
+    Note<wide> second{second_index.get(), split, &second_tracer, look};
+    Outcome outcome = chain_walk::walk_records<wide>(data, size, split, first, second);
+    if (outcome == Outcome::broken) return false;
+    look(first_tracer, first.looked, outcome == Outcome::two_walks ? split : size);
+    found.assign(first_hits.get(), first_hits.get() + first_tracer.count);
+    if (outcome == Outcome::two_walks) {
+        look(second_tracer, second.looked, size);
+        found.insert(found.end(), second_hits.get(), second_hits.get() + second_tracer.count);
+    }
+    return true;
+}
+
+// The test of a name for any other pattern.
 struct MatchPattern {
     const NameMatcher& matcher;
     bool operator()(const unsigned char* name, std::size_t length) const {
@@ -55,85 +152,46 @@ struct MatchPattern {
     }
 };
 
-template <bool wide, class Test>
-bool scan(const unsigned char* data, std::size_t size, const Test& shared_test,
-          std::vector<std::int32_t>& found) {
-    // A copy of its own, which no store in the loop can reach: it stays in registers.
-    const Test test = shared_test;
-    constexpr std::size_t w = wide ? 4 : 2;
-    constexpr std::size_t root = 1 + 27 * w;
-    if (size < root + 2 * w + 1) return false;
+template <bool wide>
+[[gnu::flatten]] bool matches_in_file_order(const DbFile& reader, const NameMatcher& matcher,
+                                            std::size_t split, std::vector<std::int32_t>& found) {
+    const unsigned char* data = reader.bytes();
+    const std::size_t size = reader.size();
+    if (const LiteralFinder* finder = matcher.finder())
+        return matches_by_place<wide>(data, size, split, *finder, found);
+    return matches_by_name<wide>(data, size, split, MatchPattern{matcher}, found);
+}
 
-    // Where the next record of each chain has to lie: first the chain's head, then the
-    // next link of the record met last; 0 once the chain has ended.
-    std::int64_t expected[27];
-    for (std::size_t i = 0; i < 27; ++i) expected[i] = offset_at<wide>(data + 1 + i * w);
-
-    // Matches in file order, in room for every record the file can hold: untouched, that
-    // room costs no memory, and the loop needs no test for it. Nor does the loop make any
-    // call, which would make the compiler keep the test's values in memory.
-    std::unique_ptr<std::int32_t[]> hits(new (std::nothrow) std::int32_t[size / (2 * w + 1) + 1]);
-    if (!hits) return false;
-    std::size_t count = 0;
-    std::size_t at = root + 2 * w + 1 + data[root + 2 * w];  // behind the root record
-    while (at < size) {
-        // A record that reaches past the end (its bytes there are the padding's) makes the
-        // scan end behind the end, which is turned down below.
-        const unsigned char* record = data + at;
-        std::size_t length = record[2 * w];
-        std::size_t end = at + 2 * w + 1 + length;
-        // An empty name is in the last chain; the byte behind it is readable anyway.
-        int chain = chains.of[record[2 * w + 1]];
-        chain = length ? chain : 26;
-        if (expected[chain] != static_cast<std::int64_t>(at)) return false;
-        expected[chain] = offset_at<wide>(record + w);
-        // The name may be read a little beyond its end: the mapping is padded.
-        if (test(record + 2 * w + 1, length)) hits[count++] = static_cast<std::int32_t>(at);
-        at = end;
-    }
-    if (at != size) return false;  // the last record, or the root record, reaches past it
-    for (std::size_t i = 0; i < 27; ++i)
-        if (expected[i] != 0) return false;
-
-    // Chain by chain, each in file order.
-    std::size_t start[28] = {};
+// The records in file order, sorted by chain: chain by chain, each in file order.
+void sort_by_chain(const unsigned char* data, std::size_t w, std::vector<std::int32_t>& found) {
     auto chain_of = [&](std::int32_t record) {
-        return data[record + 2 * w] ? chains.of[data[record + 2 * w + 1]] : 26;
+        return data[record + 2 * w] ? chain_walk::chains.of[data[record + 2 * w + 1]] : 26;
     };
-    for (std::size_t i = 0; i < count; ++i) ++start[chain_of(hits[i]) + 1];
+    std::size_t start[28] = {};
+    for (std::int32_t record : found) ++start[chain_of(record) + 1];
     for (std::size_t i = 1; i < 28; ++i) start[i] += start[i - 1];
-    found.resize(count);
-    for (std::size_t i = 0; i < count; ++i) found[start[chain_of(hits[i])]++] = hits[i];
-    return true;
+    std::vector<std::int32_t> sorted(found.size());
+    for (std::int32_t record : found) sorted[start[chain_of(record)]++] = record;
+    found.swap(sorted);
 }
-
-template <class Test>
-[[gnu::flatten]] bool scan_with(const DbFile& reader, const Test& test,
-                                std::vector<std::int32_t>& found) {
-    return reader.wide() ? scan<true>(reader.bytes(), reader.size(), test, found)
-                         : scan<false>(reader.bytes(), reader.size(), test, found);
-}
-
-#if defined(__x86_64__)
-// The loop again, compiled for AVX2 as a whole, so that the test is inlined into it.
-[[gnu::target("avx2"), gnu::flatten]] bool
-scan_avx2(const DbFile& reader, const FindLiteralAvx2& test, std::vector<std::int32_t>& found) {
-    return reader.wide() ? scan<true>(reader.bytes(), reader.size(), test, found)
-                         : scan<false>(reader.bytes(), reader.size(), test, found);
-}
-#endif
 
 }  // namespace
+
+bool matches_in_chain_order(const DbFile& reader, const NameMatcher& matcher, std::size_t split,
+                            std::vector<std::int32_t>& found) {
+    if (!reader.bytes()) return false;
+    const bool wide = reader.wide();
+    bool taken = wide ? matches_in_file_order<true>(reader, matcher, split, found)
+                     : matches_in_file_order<false>(reader, matcher, split, found);
+    if (taken) sort_by_chain(reader.bytes(), wide ? 4 : 2, found);
+    return taken;
+}
 
 bool matches_in_chain_order(const DbFile& reader, const NameMatcher& matcher,
                             std::vector<std::int32_t>& found) {
     if (!reader.bytes()) return false;
-    // The usual pattern of such a search, "*TEXT*", gets a loop of its own.
-    if (const LiteralFinder* finder = matcher.finder()) {
-#if defined(__x86_64__)
-        if (LiteralFinder::has_avx2()) return scan_avx2(reader, FindLiteralAvx2{*finder}, found);
-#endif
-        return scan_with(reader, FindLiteral{*finder}, found);
-    }
-    return scan_with(reader, MatchPattern{matcher}, found);
+    const std::size_t split =
+        reader.wide() ? chain_walk::likely_record_start<true>(reader.bytes(), reader.size())
+                      : chain_walk::likely_record_start<false>(reader.bytes(), reader.size());
+    return matches_in_chain_order(reader, matcher, split, found);
 }

@@ -17,12 +17,16 @@ bool raw_bytes_of(unsigned char c, unsigned char (&raw)[2]) {
 }  // namespace
 
 LiteralFinder::LiteralFinder(std::string_view literal)
-    : literal_(reinterpret_cast<const unsigned char*>(literal.data())), k_(literal.size()) {
-    unsigned char first[2] = {}, last[2] = {};
-    possible_ = k_ > 0 && raw_bytes_of(literal_[0], first) && raw_bytes_of(literal_[k_ - 1], last);
+    : literal_(reinterpret_cast<const unsigned char*>(literal.data())), k_(literal.size()),
+      second_at_(k_ > 1 ? 1 : 0) {
+    unsigned char first[2] = {}, second[2] = {}, last[2] = {};
+    possible_ = k_ > 0 && raw_bytes_of(literal_[0], first) &&
+                raw_bytes_of(literal_[second_at_], second) && raw_bytes_of(literal_[k_ - 1], last);
 #if defined(__SSE2__)
     first_bits_ = _mm_set1_epi8(static_cast<char>(first[0] ^ first[1]));
     first_ = _mm_set1_epi8(static_cast<char>(first[0] | first[1]));
+    second_bits_ = _mm_set1_epi8(static_cast<char>(second[0] ^ second[1]));
+    second_ = _mm_set1_epi8(static_cast<char>(second[0] | second[1]));
     last_bits_ = _mm_set1_epi8(static_cast<char>(last[0] ^ last[1]));
     last_ = _mm_set1_epi8(static_cast<char>(last[0] | last[1]));
 #endif

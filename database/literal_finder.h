@@ -1,4 +1,4 @@
-// LiteralFinder: whether a folded text occurs anywhere in a stored name.
+// LiteralFinder: where a folded text occurs in stored names.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,16 +12,18 @@
 
 #include "database/name_folding.h"
 
-// The test of a search whose pattern is "*TEXT*". A search that reads every name of a
-// drive asks it a million times, so it is small, inline and branch-poor: a copy held in a
-// local lives in registers. The name is folded while it is compared.
+// The test of a search whose pattern is "*TEXT*", for one name at a time or for a whole
+// file of names at once. Small, inline and branch-poor: a copy held in a local lives in
+// registers. The stored bytes are folded while they are compared.
 class LiteralFinder {
 public:
     // The literal is folded and not empty; it must outlive the finder.
     explicit LiteralFinder(std::string_view literal);
 
-    // False when no byte folds to the literal's first or last byte: nothing can match.
+    // False when no byte folds to one of the literal's first, second or last byte:
+    // nothing can match.
     bool possible() const { return possible_; }
+    std::size_t length() const { return k_; }
 
     // Whether the literal occurs in the stored name. May read up to `overread` bytes
     // behind the name's end, which the caller keeps readable.
@@ -54,25 +56,55 @@ public:
 #endif
     }
 
-#if defined(__x86_64__)
-    // The same for processors with AVX2 (ask has_avx2 first), 32 places at a time. To be
-    // inlined into a loop compiled for AVX2 (the target attribute with flatten), where it
-    // costs about half of `in`.
-    [[gnu::target("avx2")]] bool in_avx2(const unsigned char* name, std::size_t length) const {
-        const std::size_t starts = length >= k_ ? length - k_ + 1 : 0;
-        const std::size_t first = starts < 32 ? starts : 32;
-        std::uint64_t fits = fitting32(name) & ((std::uint64_t{1} << first) - 1);
-        if (__builtin_expect(fits == 0 && starts <= 32, 1)) return false;
-        for (std::size_t i = 0;;) {
-            while (fits) {
-                if (equal_folded(name + i + static_cast<unsigned>(__builtin_ctzll(fits))))
-                    return true;
-                fits &= fits - 1;
+    // Calls found(place) for every place in [0, n - k] at which the literal occurs in
+    // `bytes`, in increasing order: a look through a long run of bytes at once. May read
+    // up to `overread` bytes behind bytes[n - 1], which the caller keeps readable.
+    template <class Found>
+    void each_in(const unsigned char* bytes, std::size_t n, Found&& found) const {
+        if (n < k_) return;
+        const std::size_t places = n - k_ + 1;
+#if defined(__SSE2__)
+        for (std::size_t i = 0; i < places; i += 16) {
+            std::uint32_t fits = fitting(bytes + i) & fitting_second(bytes + i);
+            if (places - i < 16) fits &= (std::uint32_t{1} << (places - i)) - 1;
+            for (; fits; fits &= fits - 1) {
+                const std::size_t at = i + static_cast<unsigned>(__builtin_ctz(fits));
+                if (equal_folded(bytes + at)) found(at);
             }
-            i += 32;
-            if (i >= starts) return false;
-            fits = fitting32(name + i);
-            if (starts - i < 32) fits &= (std::uint64_t{1} << (starts - i)) - 1;
+        }
+#else
+        for (std::size_t at = 0; at < places; ++at)
+            if (equal_folded(bytes + at)) found(at);
+#endif
+    }
+
+#if defined(__x86_64__)
+    // The same for processors with AVX2 (ask has_avx2 first), 32 places at a time, from
+    // code compiled for AVX2.
+    template <class Found>
+    [[gnu::target("avx2")]] void each_in_avx2(const unsigned char* bytes, std::size_t n,
+                                              Found&& found) const {
+        if (n < k_) return;
+        const std::size_t places = n - k_ + 1;
+        const __m256i first_bits = _mm256_broadcastsi128_si256(first_bits_);
+        const __m256i first = _mm256_broadcastsi128_si256(first_);
+        const __m256i second_bits = _mm256_broadcastsi128_si256(second_bits_);
+        const __m256i second = _mm256_broadcastsi128_si256(second_);
+        const __m256i last_bits = _mm256_broadcastsi128_si256(last_bits_);
+        const __m256i last = _mm256_broadcastsi128_si256(last_);
+        for (std::size_t i = 0; i < places; i += 32) {
+            const unsigned char* at = bytes + i;
+            __m256i fits_all = _mm256_and_si256(
+                _mm256_and_si256(fitting_avx2(at, first_bits, first),
+                                 fitting_avx2(at + second_at_, second_bits, second)),
+                fitting_avx2(at + k_ - 1, last_bits, last));
+            std::uint32_t fits = static_cast<std::uint32_t>(_mm256_movemask_epi8(fits_all));
+            if (__builtin_expect(fits == 0, 1)) continue;
+            if (places - i < 32) fits &= (std::uint32_t{1} << (places - i)) - 1;
+            for (; fits; fits &= fits - 1) {
+                const std::size_t place = i + static_cast<unsigned>(__builtin_ctz(fits));
+                if (equal_folded(bytes + place)) found(place);
+            }
         }
     }
     static bool has_avx2() {
@@ -104,21 +136,24 @@ private:
     // For a letter that is the one case bit, and the test is exact; for an umlaut it lets
     // a few more bytes through, which the comparison of the whole literal then turns down.
     // The same for the last byte; in every lane.
-    __m128i first_bits_, first_, last_bits_, last_;
+    // The same test of the literal's second byte (its first again when it has one).
+    [[gnu::always_inline]] std::uint32_t fitting_second(const unsigned char* at) const {
+        __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + second_at_));
+        return static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(raw, second_bits_), second_)));
+    }
+    __m128i first_bits_, first_, second_bits_, second_, last_bits_, last_;
 #endif
 #if defined(__x86_64__)
-    [[gnu::target("avx2")]] std::uint32_t fitting32(const unsigned char* at) const {
-        __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-        __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + k_ - 1));
-        __m256i fit = _mm256_and_si256(
-            _mm256_cmpeq_epi8(_mm256_or_si256(head, _mm256_broadcastsi128_si256(first_bits_)),
-                              _mm256_broadcastsi128_si256(first_)),
-            _mm256_cmpeq_epi8(_mm256_or_si256(tail, _mm256_broadcastsi128_si256(last_bits_)),
-                              _mm256_broadcastsi128_si256(last_)));
-        return static_cast<std::uint32_t>(_mm256_movemask_epi8(fit));
+    // Bytes 0xFF where the 32 bytes at `at` may fold to the one that `bits` and `byte` describe.
+    [[gnu::target("avx2"), gnu::always_inline]] static __m256i
+    fitting_avx2(const unsigned char* at, __m256i bits, __m256i byte) {
+        __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        return _mm256_cmpeq_epi8(_mm256_or_si256(raw, bits), byte);
     }
 #endif
     const unsigned char* literal_;
     std::size_t k_;
+    std::size_t second_at_;  // 1, or 0 for a literal of one byte
     bool possible_ = true;
 };

@@ -2,12 +2,14 @@
 // links, or a refusal, for every file whatever its bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "database/chain_order_scan.h"
+#include "database/chain_walk.h"
 #include "database/db_file.h"
 #include "database/mehrwegbaum.h"
 #include "database/name_folding.h"
@@ -81,9 +83,10 @@ void add_subtree(Mehrwegbaum& tree, mwb_element* parent, int depth, int& left,
     }
 }
 
-std::string valid_database(const test::TempDir& dir, bool wide, std::mt19937& random) {
+std::string valid_database(const test::TempDir& dir, bool wide, std::mt19937& random,
+                           int directories = 60) {
     Mehrwegbaum tree;
-    for (int left = 60; left > 0;) add_subtree(tree, nullptr, 0, left, random);
+    for (int left = directories; left > 0;) add_subtree(tree, nullptr, 0, left, random);
     std::string path = dir.path() + "/DRV_E.VRZ";
     tree.write_database(path, wide, false, "LABEL");
     return test::read_file(path);
@@ -102,6 +105,37 @@ std::optional<std::vector<std::int32_t>> scan(const test::TempDir& dir, const st
     reader.close();
     if (!taken) return std::nullopt;
     return found;
+}
+
+// The same with the second half read from `split` on, for each split, on one open file.
+std::vector<std::optional<std::vector<std::int32_t>>> scan_split_at(
+    const test::TempDir& dir, const std::string& bytes, const NameMatcher& matcher,
+    const std::vector<std::size_t>& splits) {
+    std::string path = dir.path() + "/scanned.VRZ";
+    test::write_file(path, bytes);
+    DbFile reader;
+    reader.set_name(path);
+    reader.open_read();
+    std::vector<std::optional<std::vector<std::int32_t>>> results;
+    for (std::size_t split : splits) {
+        std::vector<std::int32_t> found;
+        if (matches_in_chain_order(reader, matcher, split, found))
+            results.emplace_back(found);
+        else
+            results.emplace_back();
+    }
+    reader.close();
+    return results;
+}
+
+// Where the records behind the root record begin, by their lengths.
+std::vector<std::size_t> record_starts(const std::string& bytes, bool wide) {
+    const std::size_t w = wide ? 4 : 2, root = 1 + 27 * w;
+    std::vector<std::size_t> starts;
+    for (std::size_t at = root + 2 * w + 1 + static_cast<unsigned char>(bytes[root + 2 * w]);
+         at < bytes.size(); at += 2 * w + 1 + static_cast<unsigned char>(bytes[at + 2 * w]))
+        starts.push_back(at);
+    return starts;
 }
 
 struct ChainOrderScan : ::testing::TestWithParam<bool> {
@@ -180,6 +214,72 @@ TEST_P(ChainOrderScan, ChainsThatDoNotFollowTheFileAreRefused) {
         {"the last record's next points beyond", with(temp + w, temp + 100)},
     };
     for (const auto& c : cases) EXPECT_FALSE(scan(dir, c.bytes, matcher)) << c.what;
+}
+
+TEST_P(ChainOrderScan, TheSecondHalfMayStartAnywhere) {
+    // At a record or inside one, in a name or a link, before the first record or behind
+    // the last: a place that is no record start only costs time.
+    for (int tree = 0; tree < 4; ++tree) {
+        std::string bytes = valid_database(dir, GetParam(), random);
+        std::vector<std::size_t> splits;
+        for (std::size_t split = 0; split <= bytes.size() + 1; ++split) splits.push_back(split);
+        for (std::string pattern : {"*NEEDLE*", "*E*", "*T*", "?E*", "*"}) {
+            NameMatcher matcher(pattern);
+            auto linked = follow_links(bytes, GetParam(), matcher);
+            ASSERT_TRUE(linked);
+            auto results = scan_split_at(dir, bytes, matcher, splits);
+            for (std::size_t split : splits) {
+                ASSERT_TRUE(results[split]) << pattern << " from " << split;
+                EXPECT_EQ(*results[split], *linked) << pattern << " from " << split;
+            }
+        }
+    }
+}
+
+TEST_P(ChainOrderScan, DamagedFilesWithTheSecondHalfAnywhere) {
+    int refused = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string bytes = valid_database(dir, GetParam(), random);
+        for (int i = 1 + random() % 2; i > 0; --i)
+            bytes[1 + random() % (bytes.size() - 1)] = static_cast<char>(random());
+        NameMatcher matcher(random() % 2 ? "*E*" : "?E*");
+        std::vector<std::size_t> splits;
+        for (int i = 0; i < 8; ++i) splits.push_back(random() % bytes.size());
+        auto linked = follow_links(bytes, GetParam(), matcher);
+        for (const auto& result : scan_split_at(dir, bytes, matcher, splits)) {
+            if (!result) {
+                ++refused;
+                continue;
+            }
+            ASSERT_TRUE(linked) << "round " << round;
+            ASSERT_EQ(*result, *linked) << "round " << round;
+        }
+    }
+    EXPECT_GT(refused, 100);
+}
+
+TEST_P(ChainOrderScan, LargeFilesAreReadInTwoHalvesFromARecordNearTheMiddle) {
+    // As large as 2-byte links allow, or much larger.
+    std::string bytes = valid_database(dir, GetParam(), random, GetParam() ? 6000 : 2600);
+    ASSERT_EQ(bytes[0] & 1, GetParam() ? 1 : 0);
+    ASSERT_GT(bytes.size(), 64u * (GetParam() ? 264 : 260));
+    auto starts = record_starts(bytes, GetParam());
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t split = GetParam() ? chain_walk::likely_record_start<true>(data, bytes.size())
+                                   : chain_walk::likely_record_start<false>(data, bytes.size());
+    EXPECT_TRUE(std::binary_search(starts.begin(), starts.end(), split)) << split;
+    EXPECT_NEAR(static_cast<double>(split), bytes.size() / 2.0, bytes.size() / 20.0);
+    // Texts of one, two and more bytes, at the start or end of names or twice in them, and
+    // bytes that stand in links as well.
+    for (std::string pattern :
+         {"*NEEDLE*", "*E*", "*EE*", "*ER*", "*\x9A*", "*T*", "*.B*", "*2024*", "?E*"}) {
+        NameMatcher matcher(pattern);
+        auto scanned = scan(dir, bytes, matcher);
+        auto linked = follow_links(bytes, GetParam(), matcher);
+        ASSERT_TRUE(scanned) << pattern;
+        ASSERT_TRUE(linked) << pattern;
+        EXPECT_EQ(*scanned, *linked) << pattern;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ChainOrderScan, ::testing::Values(false, true),

@@ -131,24 +131,43 @@ TEST(NameMatcher, AgreesWithFoldingAndMatchPatternOnRandomInput) {
     }
 }
 
-TEST(LiteralFinder, BothWaysOfLookingAgree) {
-    if (!LiteralFinder::has_avx2()) GTEST_SKIP() << "no AVX2 on this processor";
+// Every place where the folded literal occurs in the bytes, the slow way.
+std::vector<std::size_t> places_of(const std::string& literal, std::string bytes) {
+    fold_name(bytes);
+    std::vector<std::size_t> places;
+    for (std::size_t at = 0; at + literal.size() <= bytes.size(); ++at)
+        if (bytes.compare(at, literal.size(), literal) == 0) places.push_back(at);
+    return places;
+}
+
+TEST(LiteralFinder, EveryPlaceInALongRunOfBytesAndNothingBehindIt) {
     std::mt19937 random(850);
     // Umlauts and the bytes next to them, which a quick look may take for them.
-    const std::string letters = "nNeEdDlL\x81\x9A\x80\x93\x9Bx";
-    for (int round = 0; round < 20000; ++round) {
+    const std::string letters("nNeEdDlL\x81\x9A\x80\x93\x9Bx\0", 15);
+    for (int round = 0; round < 4000; ++round) {
         std::string literal;
-        for (std::size_t i = 1 + random() % 40; i > 0; --i)
+        for (std::size_t i = 1 + random() % (random() % 2 ? 3 : 40); i > 0; --i)
             literal += letters[random() % (random() % 2 ? 4 : letters.size())];
         fold_name(literal);
         LiteralFinder finder(literal);
-        std::string name;
-        for (std::size_t i = random() % 256; i > 0; --i) name += letters[random() % letters.size()];
-        if (random() % 3 == 0 && name.size() >= literal.size())
-            name.replace(random() % (name.size() - literal.size() + 1), literal.size(), literal);
-        StoredName stored(name, letters[random() % letters.size()]);
-        ASSERT_EQ(finder.in_avx2(stored.data(), name.size()), finder.in(stored.data(), name.size()))
-            << literal << " / " << name;
+        std::string bytes;
+        for (std::size_t i = random() % 700; i > 0; --i)
+            bytes += letters[random() % letters.size()];
+        for (int copies = random() % 4; copies > 0 && bytes.size() >= literal.size(); --copies)
+            bytes.replace(random() % (bytes.size() - literal.size() + 1), literal.size(), literal);
+        // Behind the run: the literal again, which must not be found.
+        StoredName stored(bytes + literal + literal, 'n');
+        std::vector<std::size_t> found;
+        finder.each_in(stored.data(), bytes.size(), [&](std::size_t at) { found.push_back(at); });
+        ASSERT_EQ(found, places_of(literal, bytes)) << literal << " / " << bytes;
+#if defined(__x86_64__)
+        if (LiteralFinder::has_avx2()) {
+            found.clear();
+            finder.each_in_avx2(stored.data(), bytes.size(),
+                                [&](std::size_t at) { found.push_back(at); });
+            ASSERT_EQ(found, places_of(literal, bytes)) << literal << " / " << bytes;
+        }
+#endif
     }
 }
 
