@@ -6,8 +6,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "database/chain_order_scan.h"
+#include "database/db_file.h"
 #include "database/dir_finder.h"
+#include "database/name_matcher.h"
 #include "fatal_error_throws.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -22,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     struct Search {
         const char* text;
         bool exact;
-    } searches[] = {{"?", false}, {"t", false}, {"*E?", true}, {"\x81", false}};
+    } searches[] = {{"?", false}, {"t", false}, {"*E?", true}, {"\x81", false}, {"*e", false}};
     for (const auto& s : searches) {
         DirFinder finder;
         try {
@@ -30,6 +34,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const FatalError& e) {
             if (e.number != 7 && e.number != 3) std::abort();
         }
+    }
+    // Every chain read front to back, with the second half starting at places the input
+    // chooses: refused, or some records; never a read outside the file and its padding.
+    {
+        DbFile reader;
+        reader.set_name(path);
+        bool opened = true;
+        try {
+            reader.open_read();
+        } catch (const FatalError& e) {
+            if (e.number != 7) std::abort();  // an empty file
+            opened = false;
+        }
+        std::size_t splits[] = {size / 2, size > 0 ? data[0] % size : 0, size};
+        for (const char* pattern : {"*E*", "*TE*", "?E*"}) {
+            if (!opened) break;
+            NameMatcher matcher(pattern);
+            for (std::size_t split : splits) {
+                std::vector<std::int32_t> found;
+                if (!matches_in_chain_order(reader, matcher, split, found)) continue;
+                for (std::int32_t record : found)
+                    if (record < 0 || static_cast<std::size_t>(record) >= size) std::abort();
+            }
+        }
+        reader.close();
     }
     DbFile probe;
     bool exists = false;
