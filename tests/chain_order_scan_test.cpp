@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <random>
 #include <string>
@@ -107,6 +108,19 @@ std::optional<std::vector<std::int32_t>> scan(const test::TempDir& dir, const st
     return found;
 }
 
+// The scan takes the file and gives what following the links gives, for each pattern.
+void expect_links_given(const test::TempDir& dir, const std::string& bytes, bool wide,
+                        std::initializer_list<const char*> patterns) {
+    for (std::string pattern : patterns) {
+        NameMatcher matcher(pattern);
+        auto scanned = scan(dir, bytes, matcher);
+        auto linked = follow_links(bytes, wide, matcher);
+        ASSERT_TRUE(scanned) << pattern;
+        ASSERT_TRUE(linked) << pattern;
+        EXPECT_EQ(*scanned, *linked) << pattern;
+    }
+}
+
 // The same with the second half read from `split` on, for each split, on one open file.
 std::vector<std::optional<std::vector<std::int32_t>>> scan_split_at(
     const test::TempDir& dir, const std::string& bytes, const NameMatcher& matcher,
@@ -146,14 +160,8 @@ struct ChainOrderScan : ::testing::TestWithParam<bool> {
 TEST_P(ChainOrderScan, FilesAsWrittenGiveWhatTheLinksGive) {
     for (int tree = 0; tree < 20; ++tree) {
         std::string bytes = valid_database(dir, GetParam(), random);
-        for (std::string pattern : {"*NEEDLE*", "*E*", "?*", "*", "*Q*", "*\x9A*", "*.B", "?E*"}) {
-            NameMatcher matcher(pattern);
-            auto scanned = scan(dir, bytes, matcher);
-            auto linked = follow_links(bytes, GetParam(), matcher);
-            ASSERT_TRUE(scanned) << pattern;
-            ASSERT_TRUE(linked) << pattern;
-            EXPECT_EQ(*scanned, *linked) << pattern;
-        }
+        expect_links_given(dir, bytes, GetParam(),
+                           {"*NEEDLE*", "*E*", "?*", "*", "*Q*", "*\x9A*", "*.B", "?E*"});
     }
 }
 
@@ -271,15 +279,9 @@ TEST_P(ChainOrderScan, LargeFilesAreReadInTwoHalvesFromARecordNearTheMiddle) {
     EXPECT_NEAR(static_cast<double>(split), bytes.size() / 2.0, bytes.size() / 20.0);
     // Texts of one, two and more bytes, at the start or end of names or twice in them, and
     // bytes that stand in links as well.
-    for (std::string pattern :
-         {"*NEEDLE*", "*E*", "*EE*", "*ER*", "*\x9A*", "*T*", "*.B*", "*2024*", "?E*"}) {
-        NameMatcher matcher(pattern);
-        auto scanned = scan(dir, bytes, matcher);
-        auto linked = follow_links(bytes, GetParam(), matcher);
-        ASSERT_TRUE(scanned) << pattern;
-        ASSERT_TRUE(linked) << pattern;
-        EXPECT_EQ(*scanned, *linked) << pattern;
-    }
+    expect_links_given(
+        dir, bytes, GetParam(),
+        {"*NEEDLE*", "*E*", "*EE*", "*ER*", "*\x9A*", "*T*", "*.B*", "*2024*", "?E*"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ChainOrderScan, ::testing::Values(false, true),
