@@ -23,19 +23,6 @@ std::string MemoryConsole::text(int line, int first, int last) const {
     return bytes;
 }
 
-void MemoryConsole::set_window(int left, int top, int right, int bottom) {
-    screen_.set_window(left, top, right, bottom);
-}
-
-void MemoryConsole::save_cells(int left, int top, int right, int bottom, unsigned char* buffer) {
-    screen_.save_cells(left, top, right, bottom, buffer);
-}
-
-void MemoryConsole::restore_cells(int left, int top, int right, int bottom,
-                                  const unsigned char* buffer) {
-    screen_.restore_cells(left, top, right, bottom, buffer);
-}
-
 int MemoryConsole::read_character() {
     if (on_read_) on_read_(*this);
     if (input_.empty()) return key::escape;

@@ -7,12 +7,11 @@
 #include <string>
 #include <utility>
 
-#include "selectwin/cell_screen.h"
-#include "selectwin/console.h"
+#include "selectwin/cell_screen_console.h"
 
-class MemoryConsole : public Console {
+class MemoryConsole : public CellScreenConsole {
 public:
-    MemoryConsole(int columns, int lines) : screen_(columns, lines) {}
+    MemoryConsole(int columns, int lines) : CellScreenConsole(columns, lines) {}
 
     // Queues keys as get_key returns them: an extended code (256 + scan code) is read as
     // 0 and then the scan code, an ordinary one as itself.
@@ -30,24 +29,11 @@ public:
     // The bytes of one screen line, columns first..last (1-based, inclusive).
     std::string text(int line, int first = 1, int last = 0) const;
 
-    Position query() const override { return screen_.query(); }
-    void set_window(int left, int top, int right, int bottom) override;
-    void move_cursor(int column, int line) override { screen_.move_cursor(column, line); }
-    void set_foreground(int colour) override { screen_.set_foreground(colour); }
-    void set_background(int colour) override { screen_.set_background(colour); }
-    void write_text(std::string_view bytes) override { screen_.write_text(bytes); }
-    void clear() override { screen_.clear(); }
-    void insert_line() override { screen_.insert_line(); }
-    void save_cells(int left, int top, int right, int bottom, unsigned char* buffer) override;
-    void restore_cells(int left, int top, int right, int bottom,
-                       const unsigned char* buffer) override;
-    void set_cursor_shape(CursorShape shape) override { screen_.set_cursor_shape(shape); }
     // When the script has run out, Esc: a test that forgot its Enter ends instead of
     // waiting for ever.
     int read_character() override;
 
 private:
-    CellScreen screen_;
     std::deque<int> input_;
     std::function<void(const MemoryConsole&)> on_read_;
 };

@@ -212,7 +212,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(ScreenSize size, std::str
 }
 
 TerminalConsole::TerminalConsole(int fd, int columns, int lines)
-    : fd_(fd), screen_(columns, lines), terminal_columns_(columns), terminal_lines_(lines) {
+    : CellScreenConsole(columns, lines), fd_(fd), terminal_columns_(columns), terminal_lines_(lines) {
     // The alternate screen starts blank, as the cells do.
     screen_.clear_changes();
 }

@@ -7,11 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "selectwin/cell_screen.h"
-#include "selectwin/console.h"
+#include "selectwin/cell_screen_console.h"
 #include "selectwin/screen_size.h"
 
-class TerminalConsole : public Console {
+class TerminalConsole : public CellScreenConsole {
 public:
     // Takes over the terminal; nullptr, with the reason in problem, when there is no
     // terminal to take (or one is already taken).
@@ -22,24 +21,6 @@ public:
     TerminalConsole(const TerminalConsole&) = delete;
     TerminalConsole& operator=(const TerminalConsole&) = delete;
 
-    Position query() const override { return screen_.query(); }
-    void set_window(int left, int top, int right, int bottom) override {
-        screen_.set_window(left, top, right, bottom);
-    }
-    void move_cursor(int column, int line) override { screen_.move_cursor(column, line); }
-    void set_foreground(int colour) override { screen_.set_foreground(colour); }
-    void set_background(int colour) override { screen_.set_background(colour); }
-    void write_text(std::string_view bytes) override { screen_.write_text(bytes); }
-    void clear() override { screen_.clear(); }
-    void insert_line() override { screen_.insert_line(); }
-    void save_cells(int left, int top, int right, int bottom, unsigned char* buffer) override {
-        screen_.save_cells(left, top, right, bottom, buffer);
-    }
-    void restore_cells(int left, int top, int right, int bottom,
-                       const unsigned char* buffer) override {
-        screen_.restore_cells(left, top, right, bottom, buffer);
-    }
-    void set_cursor_shape(CursorShape shape) override { screen_.set_cursor_shape(shape); }
     // Shows what was drawn, then waits for a key. Ctrl-C (SIGINT) reads as Esc, and so
     // does a terminal that has gone away.
     int read_character() override;
@@ -54,7 +35,6 @@ private:
     void queue_key(int code);
 
     int fd_;
-    CellScreen screen_;
     int terminal_columns_;
     int terminal_lines_;
     std::string input_;  // bytes read and not yet decoded

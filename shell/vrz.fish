@@ -26,12 +26,16 @@ function __vrz_go
     builtin cd $dir
 end
 
-function vrz --description 'change to a directory found by part of its name'
-    set -l prog (command -s vrz_os2)
-    if test -z "$prog"
-        echo "vrz: vrz_os2 is not on PATH" >&2
+# __vrz_program CALLER PROGRAM: the program's path along PATH, or a complaint and 127.
+function __vrz_program
+    if not command -s $argv[2]
+        echo "$argv[1]: $argv[2] is not on PATH" >&2
         return 127
     end
+end
+
+function vrz --description 'change to a directory found by part of its name'
+    set -l prog (__vrz_program vrz vrz_os2); or return
     # The script lies beside the program, or in the directory of the last -t.
     set -l script (dirname -- $prog)/vrz_temp.cmd
     set -l value
@@ -48,10 +52,6 @@ function vrz --description 'change to a directory found by part of its name'
 end
 
 function vrzd --description 'change to a directory found by part of its 8.3 name'
-    set -l prog (command -s vrz_dos)
-    if test -z "$prog"
-        echo "vrzd: vrz_dos is not on PATH" >&2
-        return 127
-    end
+    set -l prog (__vrz_program vrzd vrz_dos); or return
     __vrz_go $prog CD $argv
 end
