@@ -17,6 +17,7 @@
 #include "platform/write_all.h"
 #include "selectwin/key_codes.h"
 #include "selectwin/terminal_key_decoder.h"
+#include "selectwin/terminal_modes.h"
 #include "selectwin/terminal_row.h"
 
 namespace {
@@ -63,17 +64,10 @@ void give_back_terminal() {
 }
 
 termios make_raw(termios modes) {
-    modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                            ICRNL | IXON);
-    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    modes = raw_modes_of(modes);
     // ISIG stays: Ctrl-C and Ctrl-Z arrive as signals, whoever sends them. Ctrl-\ is
     // switched off so that it cannot end the program with the terminal still taken.
-    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
     modes.c_lflag |= ISIG;
-    modes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-    modes.c_cflag |= CS8;
-    modes.c_cc[VMIN] = 1;
-    modes.c_cc[VTIME] = 0;
     modes.c_cc[VQUIT] = _POSIX_VDISABLE;
     return modes;
 }
@@ -86,10 +80,7 @@ void on_interrupt(int) {
 // SIGTERM, SIGHUP, SIGQUIT: the terminal back, then the signal's own ending.
 void on_end(int signal_number) {
     give_back_terminal();
-    struct sigaction plain {};
-    plain.sa_handler = SIG_DFL;
-    sigemptyset(&plain.sa_mask);
-    sigaction(signal_number, &plain, nullptr);
+    restore_default_action(signal_number);
     raise(signal_number);  // delivered as the handler returns
 }
 
@@ -97,10 +88,8 @@ void on_suspend(int) {
     const int saved_errno = errno;
     const bool was_taken = taken;
     give_back_terminal();
-    struct sigaction plain {}, mine {};
-    plain.sa_handler = SIG_DFL;
-    sigemptyset(&plain.sa_mask);
-    sigaction(SIGTSTP, &plain, &mine);
+    struct sigaction mine {};
+    restore_default_action(SIGTSTP, &mine);
     sigset_t suspend;
     sigemptyset(&suspend);
     sigaddset(&suspend, SIGTSTP);

@@ -16,6 +16,7 @@
 #include "platform/write_all.h"
 #include "selectwin/key_codes.h"
 #include "selectwin/terminal_key_decoder.h"
+#include "selectwin/terminal_modes.h"
 
 namespace {
 
@@ -35,24 +36,15 @@ void give_back_modes() {
 
 // Raw input without any signal keys: the question takes every key as its answer.
 termios make_raw(termios modes) {
-    modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                            ICRNL | IXON);
-    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN | ISIG);
-    modes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-    modes.c_cflag |= CS8;
-    modes.c_cc[VMIN] = 1;
-    modes.c_cc[VTIME] = 0;
+    modes = raw_modes_of(modes);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ISIG);
     return modes;
 }
 
 // A signal from outside ends the program as it would have, with the modes back first.
 void on_end(int signal_number) {
     give_back_modes();
-    struct sigaction plain {};
-    plain.sa_handler = SIG_DFL;
-    sigemptyset(&plain.sa_mask);
-    sigaction(signal_number, &plain, nullptr);
+    restore_default_action(signal_number);
     raise(signal_number);
 }
 
