@@ -21,13 +21,6 @@ namespace {
 // An entry field keeps at most this many characters unless told otherwise.
 constexpr int default_text_limit = 32;
 
-HWND handle_of(void* data) {
-    return static_cast<HWND>(reinterpret_cast<std::uintptr_t>(data));
-}
-void* data_of(HWND hwnd) {
-    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(hwnd));
-}
-
 class PushButton : public Fl_Button {
   public:
     PushButton(const PixelRect& r, bool is_default)
@@ -135,9 +128,7 @@ MRESULT list_box_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
         const std::string item = text ? text : "";
         // Only appending and inserting at an index are known; sorted insertion is not.
-        int index = (where == LIT_END || where > count) ? count : where;
-        if (index < 0)
-            index = count;
+        const int index = (where < 0 || where > count) ? count : where;  // LIT_END is -1
         list->items.insert(list->items.begin() + index, item);
         const std::string shown = platform::cp850_for_display(item);
         if (index == count)
@@ -174,10 +165,8 @@ MRESULT list_box_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         char* buffer = static_cast<char*>(PVOIDFROMMP(mp2));
         if (index < 0 || index >= count || !buffer || limit <= 0)
             return MRFROMLONG(0);
-        const std::string& text = list->items[static_cast<std::size_t>(index)];
-        const std::size_t n = std::min(text.size(), static_cast<std::size_t>(limit - 1));
-        std::memcpy(buffer, text.data(), n);
-        buffer[n] = 0;
+        const std::size_t n = copy_text(list->items[static_cast<std::size_t>(index)], buffer,
+                                        static_cast<std::size_t>(limit));
         return MRFROMLONG(static_cast<std::intptr_t>(n));
     }
     default:
@@ -261,7 +250,6 @@ std::string rect_text(const Fl_Widget* w) {
 
 HWND create_control(WindowRecord& dialog, const DialogItem& item, const PixelRect& rect) {
     WindowRecord& control = create_window(kind_of(item.window_class));
-    control.parent = dialog.hwnd;
     control.owner = dialog.hwnd;
     control.id = item.id;
     control.style = item.style;
@@ -275,6 +263,13 @@ HWND create_control(WindowRecord& dialog, const DialogItem& item, const PixelRec
             control.widget->hide();
     }
     return control.hwnd;
+}
+
+std::size_t copy_text(const std::string& text, char* buffer, std::size_t size) {
+    const std::size_t count = std::min(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), count);
+    buffer[count] = 0;
+    return count;
 }
 
 std::string control_text(const WindowRecord& control) {

@@ -2,6 +2,7 @@
 // button): their FLTK widgets and the window procedures that answer their messages.
 // Internal to the window layer.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "pm/dialog_units.h"
@@ -15,6 +16,10 @@ HWND create_control(WindowRecord& dialog, const DialogItem& item, const PixelRec
 // The text the control holds: what was typed into an entry field, the window text of
 // the others.
 std::string control_text(const WindowRecord& control);
+
+// As much of the text as fits into a buffer of `size` (at least 1) bytes, with a zero
+// behind it; the bytes copied.
+std::size_t copy_text(const std::string& text, char* buffer, std::size_t size);
 
 // One trace line per control with its rectangle (FLTK pixels inside the dialog) and
 // what it shows, for tests that click and check.

@@ -15,13 +15,6 @@
 
 namespace {
 
-HWND handle_of(void* data) {
-    return static_cast<HWND>(reinterpret_cast<std::uintptr_t>(data));
-}
-void* data_of(HWND hwnd) {
-    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(hwnd));
-}
-
 // Escape cancels the dialog; closing it from the window manager is WM_CLOSE, which the
 // default dialog procedure turns into a cancel as well.
 void dialog_window_callback(Fl_Widget*, void* data) {
@@ -51,7 +44,7 @@ Fl_Widget* first_tab_stop(const WindowRecord& dialog) {
 
 // The dialog window with its controls, WM_INITDLG sent, shown when the template says
 // so; NULLHANDLE when there is no such template.
-HWND load_dialog(HWND parent, HWND owner, PFNWP proc, HMODULE resources, ULONG id, PVOID params) {
+HWND load_dialog(HWND owner, PFNWP proc, HMODULE resources, ULONG id, PVOID params) {
     const DialogTemplate* tmpl = find_dialog_template(resources, id);
     if (!tmpl || tmpl->item_count == 0 || tmpl->items[0].window_class != WC_FRAME || !proc)
         return NULLHANDLE;
@@ -62,7 +55,6 @@ HWND load_dialog(HWND parent, HWND owner, PFNWP proc, HMODULE resources, ULONG i
 
     WindowRecord& dialog = create_window(WindowKind::dialog);
     const HWND hwnd = dialog.hwnd;
-    dialog.parent = parent;
     dialog.owner = owner;
     dialog.id = frame.id;
     dialog.style = frame.style;
@@ -82,9 +74,7 @@ HWND load_dialog(HWND parent, HWND owner, PFNWP proc, HMODULE resources, ULONG i
         const DialogItem& item = tmpl->items[i];
         const PixelRect rect =
             dialog_rect_to_pixels(units, item.x, item.y, item.cx, item.cy, area.h);
-        const HWND control = create_control(dialog, item, rect);
-        if (WindowRecord* d = find_window(hwnd))
-            d->children.push_back(control);
+        dialog.children.push_back(create_control(dialog, item, rect));
     }
     window->end();
     window->callback(dialog_window_callback, data_of(hwnd));
@@ -130,9 +120,9 @@ ULONG process_dialog(HWND hwnd) {
 
 } // namespace
 
-ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dialog_proc, HMODULE resources, ULONG dialog_id,
+ULONG WinDlgBox(HWND, HWND owner, PFNWP dialog_proc, HMODULE resources, ULONG dialog_id,
                 PVOID create_params) {
-    const HWND hwnd = load_dialog(parent, owner, dialog_proc, resources, dialog_id, create_params);
+    const HWND hwnd = load_dialog(owner, dialog_proc, resources, dialog_id, create_params);
     if (!hwnd)
         return DID_ERROR;
     const ULONG result = process_dialog(hwnd);

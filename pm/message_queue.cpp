@@ -57,10 +57,7 @@ BOOL WinGetMsg(HAB, QMSG* msg, HWND, ULONG, ULONG) {
 }
 
 MRESULT WinDispatchMsg(HAB, const QMSG* msg) {
-    WindowRecord* record = find_window(msg->hwnd);
-    if (!record || !record->proc)
-        return nullptr;
-    return record->proc(msg->hwnd, msg->msg, msg->mp1, msg->mp2);
+    return WinSendMsg(msg->hwnd, msg->msg, msg->mp1, msg->mp2);
 }
 
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

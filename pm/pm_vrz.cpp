@@ -71,6 +71,17 @@ int main(int argc, char** argv) {
     return 0;
 }
 
+void store_position(HWND dialog, DialogPosition& position) {
+    SWP swp{};
+    WinQueryWindowPos(dialog, &swp);
+    position = {swp.x, swp.y};
+}
+
+void cut_at_line_feed(std::string& line) {
+    if (auto lf = line.find('\n'); lf != std::string::npos)
+        line.erase(lf);
+}
+
 void run_window() {
     anchor_block = WinInitialize(0);
     if (!anchor_block) {

@@ -31,6 +31,11 @@ extern platform::TextFile results_stream;
 extern DialogPosition input_line_position;
 extern DialogPosition list_box_position;
 
+// Where the dialog now stands on the screen.
+void store_position(HWND dialog, DialogPosition& position);
+// A line of the results file without its line feed and what follows it.
+void cut_at_line_feed(std::string& line);
+
 void run_window();
 MRESULT client_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void load_positions();

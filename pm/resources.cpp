@@ -2,6 +2,8 @@
 // origin at the lower-left corner.
 #include "pm/resources.h"
 
+#include <iterator>
+
 #include "pm/resource_table.h"
 
 namespace {
@@ -30,8 +32,8 @@ const DialogItem selection_dialog[] = {
 };
 
 const DialogTemplate dialogs[] = {
-    {DLG_SEARCH, search_dialog, sizeof search_dialog / sizeof search_dialog[0]},
-    {DLG_SELECTION, selection_dialog, sizeof selection_dialog / sizeof selection_dialog[0]},
+    {DLG_SEARCH, search_dialog, std::size(search_dialog)},
+    {DLG_SELECTION, selection_dialog, std::size(selection_dialog)},
 };
 
 // One action-bar item without a pull-down; nothing acts on it.
@@ -40,9 +42,9 @@ const MenuItem main_menu[] = {
 };
 
 const MenuTemplate menus[] = {
-    {ID_MAIN_WINDOW, main_menu, 1},
+    {ID_MAIN_WINDOW, main_menu, std::size(main_menu)},
 };
 
 } // namespace
 
-const ResourceTable program_resources = {dialogs, 2, menus, 1};
+const ResourceTable program_resources = {dialogs, std::size(dialogs), menus, std::size(menus)};

@@ -15,12 +15,6 @@ namespace {
 
 constexpr LONG search_text_limit = 1023;
 
-void store_position(HWND dialog, DialogPosition& position) {
-    SWP swp{};
-    WinQueryWindowPos(dialog, &swp);
-    position = {swp.x, swp.y};
-}
-
 // What a failed start of vrz_os2 is reported as, by the error of the start.
 const char* start_failure_text(int error) {
     switch (error) {
@@ -35,11 +29,6 @@ const char* start_failure_text(int error) {
     default:
         return "Unbekannter Fehler";
     }
-}
-
-void cut_at_line_feed(std::string& text) {
-    if (auto lf = text.find('\n'); lf != std::string::npos)
-        text.erase(lf);
 }
 
 // Reads the results file that vrz_os2 wrote and opens what it names.

@@ -20,8 +20,7 @@ void fill_dialog(HWND dialog) {
         auto line = results_stream.read_line(result_line_chars);
         if (!line)
             break;
-        if (auto lf = line->find('\n'); lf != std::string::npos)
-            line->erase(lf);
+        cut_at_line_feed(*line);
         WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(line->c_str()));
     }
     WinSendMsg(spin, SPBM_SETARRAY, MPFROMP(view_texts), MPFROMLONG(4));
@@ -51,14 +50,11 @@ MRESULT selection_dialog_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case DID_OK:
             confirm(hwnd);
             return nullptr;
-        case DID_CANCEL: {
-            SWP swp{};
-            WinQueryWindowPos(hwnd, &swp);
-            list_box_position = {swp.x, swp.y};
+        case DID_CANCEL:
+            store_position(hwnd, list_box_position);
             open_dialog = NULLHANDLE;
             WinDismissDlg(hwnd, TRUE);
             return nullptr;
-        }
         default:
             return WinDefWindowProc(hwnd, msg, mp1, mp2);
         }
@@ -91,7 +87,5 @@ void open_selected(HWND dialog) {
     }
     if (object != NULLHANDLE)
         WinSetObjectData(object, setup);
-    SWP swp{};
-    WinQueryWindowPos(dialog, &swp);
-    list_box_position = {swp.x, swp.y};
+    store_position(dialog, list_box_position);
 }

@@ -135,10 +135,7 @@ MRESULT spin_button_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         const std::size_t size = SHORT1FROMMP(mp2);
         if (!buffer || size == 0)
             return MRFROMLONG(FALSE);
-        const std::string& text = spin->value();
-        const std::size_t n = std::min(text.size(), size - 1);
-        std::memcpy(buffer, text.data(), n);
-        buffer[n] = 0;
+        copy_text(spin->value(), buffer, size);
         return MRFROMLONG(TRUE);
     }
     default:

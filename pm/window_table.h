@@ -1,6 +1,7 @@
 // The layer's record of every window it made: handle, kind, procedure, FLTK widget.
 // Internal to the window layer.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,6 @@ enum class WindowKind { frame, client, dialog, entry_field, button, list_box, sp
 struct WindowRecord {
     HWND hwnd = NULLHANDLE;
     WindowKind kind = WindowKind::client;
-    HWND parent = NULLHANDLE;
     HWND owner = NULLHANDLE;
     USHORT id = 0;
     ULONG style = 0;
@@ -29,6 +29,14 @@ struct WindowRecord {
     bool dismissed = false;
     ULONG result = 0;
 };
+
+// A handle carried as an FLTK callback's user data, and back.
+inline void* data_of(HWND hwnd) {
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(hwnd));
+}
+inline HWND handle_of(void* data) {
+    return static_cast<HWND>(reinterpret_cast<std::uintptr_t>(data));
+}
 
 // A new record with a fresh handle; it lives until forget_window.
 WindowRecord& create_window(WindowKind kind);

@@ -1,6 +1,5 @@
 // Window classes, the standard frame window with its client, positions and the few
 // queries the front end makes of windows.
-#include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Menu_Bar.H>
 
@@ -19,25 +18,14 @@
 
 namespace {
 
-struct WindowClass {
-    PFNWP proc;
-    ULONG style;
-};
-
-std::map<std::string, WindowClass>& window_classes() {
-    static std::map<std::string, WindowClass> classes;
+// The window procedure of each registered class.
+std::map<std::string, PFNWP>& window_classes() {
+    static std::map<std::string, PFNWP> classes;
     return classes;
 }
 
 constexpr USHORT FID_CLIENT = 0x8008;
 constexpr int menu_bar_height = 25;
-
-HWND handle_of(void* data) {
-    return static_cast<HWND>(reinterpret_cast<std::uintptr_t>(data));
-}
-void* data_of(HWND hwnd) {
-    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(hwnd));
-}
 
 // The frame passes what happens to it on to its client, as PM's frame does.
 MRESULT frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -96,10 +84,10 @@ void destroy_record(HWND hwnd) {
 
 } // namespace
 
-BOOL WinRegisterClass(HAB, PCSZ class_name, PFNWP proc, ULONG class_style, ULONG window_words) {
+BOOL WinRegisterClass(HAB, PCSZ class_name, PFNWP proc, ULONG, ULONG window_words) {
     if (!class_name || !proc || window_words != 0)
         return FALSE;
-    window_classes()[class_name] = {proc, class_style};
+    window_classes()[class_name] = proc;
     return TRUE;
 }
 
@@ -120,7 +108,6 @@ HWND WinCreateStdWindow(HWND parent, ULONG frame_style, ULONG* create_flags, PCS
 
     WindowRecord& frame = create_window(WindowKind::frame);
     const HWND frame_handle = frame.hwnd;
-    frame.parent = HWND_DESKTOP;
     frame.style = frame_style;
     frame.text = title ? title : "";
     frame.proc = frame_proc;
@@ -141,10 +128,9 @@ HWND WinCreateStdWindow(HWND parent, ULONG frame_style, ULONG* create_flags, PCS
 
     WindowRecord& client_record = create_window(WindowKind::client);
     const HWND client_handle = client_record.hwnd;
-    client_record.parent = frame_handle;
     client_record.owner = frame_handle;
     client_record.id = FID_CLIENT;
-    client_record.proc = cls->second.proc;
+    client_record.proc = cls->second;
     frame.children.push_back(client_handle);
 
     // The client's creation message; a non-zero answer refuses the creation.
@@ -230,11 +216,8 @@ LONG WinQueryWindowText(HWND hwnd, LONG max_chars, PCH buffer) {
     WindowRecord* record = find_window(hwnd);
     if (!record || !buffer || max_chars <= 0)
         return 0;
-    const std::string text = control_text(*record);
-    const std::size_t count = std::min(text.size(), static_cast<std::size_t>(max_chars - 1));
-    std::memcpy(buffer, text.data(), count);
-    buffer[count] = 0;
-    return static_cast<LONG>(count);
+    return static_cast<LONG>(
+        copy_text(control_text(*record), buffer, static_cast<std::size_t>(max_chars)));
 }
 
 LONG WinQuerySysValue(HWND, LONG index) {
