@@ -20,6 +20,10 @@ bool is_directory(const std::string& host) {
     return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool is_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 std::string upper(std::string_view text) {
     std::string result(text);
     for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -49,20 +53,12 @@ public:
         std::string word = upper(line.substr(0, line.find_first_of(" \t")));
         if (word == "REM" || word == "ECHO") return {};
         if (word == "CD" || word == "CHDIR") return change_directory(trim(line.substr(word.size())));
-        if (line.size() == 2 && line[1] == ':' && std::isalpha(static_cast<unsigned char>(line[0])))
+        if (line.size() == 2 && line[1] == ':' && is_letter(line[0]))
             return select_drive(static_cast<char>(std::toupper(static_cast<unsigned char>(line[0]))));
         return "unknown command: " + std::string(line);
     }
 
-    std::optional<std::string> directory() {
-        std::string& dir = directories_[current_ - 'A'];
-        if (dir.empty()) {
-            auto root = drive_root(current_);
-            if (!root) return std::nullopt;
-            dir = *root;
-        }
-        return dir;
-    }
+    std::optional<std::string> directory() { return directory_of(current_); }
 
 private:
     std::string change_directory(std::string_view argument) {
@@ -71,16 +67,40 @@ private:
             path = std::string(argument.substr(1, argument.size() - 2));
         else
             path = std::string(argument);
+        const std::string not_found = "The system cannot find the path specified: " + path;
+        // "d:" names the drive; without it, the current drive.
         char drive = current_;
-        if (path.size() >= 2 && path[1] == ':') drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
-        auto host = host_path(path);
-        if (!host || !is_directory(*host)) return "The system cannot find the path specified: " + path;
-        if ((*host)[0] != '/') {
-            char cwd[PATH_MAX];
-            if (getcwd(cwd, sizeof cwd)) *host = std::string(cwd) + "/" + *host;
+        std::string_view rest = path;
+        if (path.size() >= 2 && path[1] == ':') {
+            if (!is_letter(path[0])) return not_found;
+            drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+            rest.remove_prefix(2);
         }
+        // A path from the drive's root, or one from its current directory.
+        std::optional<std::string> host;
+        if (!rest.empty() && rest.front() == '\\') {
+            host = host_path(std::string(1, drive) + ":" + std::string(rest));
+        } else if (auto base = directory_of(drive)) {
+            host = *base;
+            if (!rest.empty()) {
+                *host += '/';
+                for (char c : rest) *host += c == '\\' ? '/' : c;
+            }
+        }
+        if (!host || !is_directory(*host)) return not_found;
         directories_[drive - 'A'] = *host;
         return {};
+    }
+
+    // The host directory of the drive: the last one changed to, at first its root.
+    std::optional<std::string> directory_of(char drive) {
+        std::string& dir = directories_[drive - 'A'];
+        if (dir.empty()) {
+            auto root = drive_root(drive);
+            if (!root) return std::nullopt;
+            dir = *root;
+        }
+        return dir;
     }
 
     std::string select_drive(char drive) {
@@ -121,9 +141,10 @@ ScriptOutcome run_cd_script(std::string_view dos_script_path) {
         return outcome;
     }
     std::string text;
-    char buffer[4096];
-    long n;
-    while ((n = file.read(buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    if (!file.read_rest(text)) {
+        outcome.error = "The file cannot be read: " + std::string(dos_script_path);
+        return outcome;
+    }
     return run_cd_script_text(text);
 }
 

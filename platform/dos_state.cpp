@@ -79,11 +79,7 @@ FileStatus DosState::load(const std::string& file) {
     FileStatus status = in.open_read(file);
     if (status != FileStatus::ok) return status;
     std::string text;
-    char buffer[4096];
-    long n = 0;
-    while (text.size() < longest_state && (n = in.read(buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<std::size_t>(n));
-    if (n < 0) return FileStatus::failed;
+    if (!in.read_rest(text, longest_state)) return FileStatus::failed;
     take_text(text);
     return FileStatus::ok;
 }

@@ -100,6 +100,14 @@ long File::transfer_in(void* buffer, std::size_t count, std::int64_t offset) {
 
 long File::read(void* buffer, std::size_t count) { return transfer_in(buffer, count, -1); }
 
+bool File::read_rest(std::string& text, std::size_t limit) {
+    char buffer[4096];
+    long n = 0;
+    while (text.size() < limit && (n = read(buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
+    return n >= 0;
+}
+
 long File::read_at(void* buffer, std::size_t count, std::int64_t offset) {
     if (offset < 0) return -1;
     return transfer_in(buffer, count, offset);

@@ -37,6 +37,9 @@ public:
 
     // Bytes read (fewer at end of file), or -1 on failure.
     long read(void* buffer, std::size_t count);
+    // Appends what follows the position to `text`, until the end of the file or until
+    // `text` holds `limit` bytes or more; false on a failed read.
+    bool read_rest(std::string& text, std::size_t limit = static_cast<std::size_t>(-1));
     // Reads count bytes at offset without moving the position; -1 on failure.
     long read_at(void* buffer, std::size_t count, std::int64_t offset);
     // Bytes written, or -1 on failure.

@@ -262,7 +262,12 @@ namespace {
 TEST_F(DriveFixture, ChangeDirectoryScriptLeavesTheCallerInTheChosenDirectory) {
     std::string e = tmp.mkdir("e");
     tmp.mkdir("e/MY FILES/it's $x \xc3\xbc");
+    tmp.mkdir("e/TOOLS/BIN");
     std::string c = tmp.mkdir("c");
+    tmp.mkdir("c/TOOLS");
+    // What is no drive letter, as a relative host path, must not be taken for one.
+    tmp.mkdir("c/1:x");
+    tmp.mkdir("c/[:x");
     map("C=" + c + ";E=" + e);
     enter(c);
     struct Case {
@@ -279,6 +284,16 @@ TEST_F(DriveFixture, ChangeDirectoryScriptLeavesTheCallerInTheChosenDirectory) {
         {"CD \"E:\\NONE\"\r\nE:\r\n", ""},
         {"Q:\r\n", ""},
         {"DEL *.*\r\n", ""},
+        // A path from the root or from the current directory is one of the current drive,
+        // not of the process's own drive.
+        {"E:\r\nCD \\TOOLS\r\n", e + "/TOOLS"},
+        {"E:\r\nCD TOOLS\r\nCD BIN\r\n", e + "/TOOLS/BIN"},
+        {"E:\r\nCD TOOLS\\BIN\r\n", e + "/TOOLS/BIN"},
+        {"CD E:TOOLS\r\nE:\r\n", e + "/TOOLS"},
+        {"CD TOOLS\r\n", c + "/TOOLS"},
+        {"E:\r\nCD \\NONE\r\n", ""},
+        {"CD 1:x\r\n", ""},
+        {"CD [:x\r\n", ""},
     };
     for (const auto& s : cases) {
         auto outcome = platform::run_cd_script_text(s.script);
@@ -289,6 +304,14 @@ TEST_F(DriveFixture, ChangeDirectoryScriptLeavesTheCallerInTheChosenDirectory) {
             EXPECT_EQ(outcome.directory, s.directory) << s.script << outcome.error;
         }
     }
+}
+
+TEST_F(DriveFixture, AChangeDirectoryScriptThatCannotBeReadIsAnError) {
+    // A file that opens but fails every read from its start: this process's memory.
+    map("C=" + tmp.mkdir("c") + ";P=/proc/self");
+    auto outcome = platform::run_cd_script("P:\\mem");
+    EXPECT_FALSE(outcome.directory.has_value());
+    EXPECT_NE(outcome.error.find("cannot be read"), std::string::npos) << outcome.error;
 }
 
 }  // namespace
