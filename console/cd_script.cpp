@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/messages.h"
+#include "database/path_limits.h"
 #include "platform/atomic_file.h"
 
 void write_cd_script(RunState& state, const char* path) {
@@ -15,7 +16,7 @@ void write_cd_script(RunState& state, const char* path) {
         script = state.program_directory;
     }
     script += "vrz_temp.cmd";
-    if (script.size() > max_path_length) fatal_error(3, script.c_str());
+    if (script.size() >= path_buffer_size) fatal_error(3, script.c_str());
 
     std::string text = "@ECHO OFF\r\nREM VRZ von J.Querlind\r\nCD \"";
     text += path;

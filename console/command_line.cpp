@@ -1,7 +1,6 @@
 // The entry's command line: switches, drive lists, the search text and the help.
 #include "console/command_line.h"
 
-#include <cstdio>
 
 #include "console/messages.h"
 #include "database/name_folding.h"

@@ -12,20 +12,10 @@ struct Edition {
     int (*finish)(RunState& state) = nullptr;
     // How large the selection window takes the screen to be.
     ScreenSize screen_size = ScreenSize::terminal;
-    // How the finder builds and searches (see DirFinder); given to it by fit_finder.
-    DirFinder::LabelSource label_source = DirFinder::file_system_label;
-    bool record_long_names = true;
-    DirFinder::RebuildCheck confirm_rebuild = nullptr;
-    DirFinder::ResultFilter keep_result = nullptr;
+    // How the finder builds and searches; the finder takes them before anything is built
+    // or searched.
+    DirFinder::Ways finder_ways;
 };
-
-// Gives the finder the edition's ways, before anything is built or searched.
-inline void fit_finder(const Edition& edition, DirFinder& finder) {
-    finder.label_source = edition.label_source;
-    finder.record_long_names = edition.record_long_names;
-    finder.confirm_rebuild = edition.confirm_rebuild;
-    finder.keep_result = edition.keep_result;
-}
 
 // The console finder: writes the change-directory script.
 extern const Edition os2_edition;

@@ -11,4 +11,10 @@ int write_script(RunState& state) {
 
 }  // namespace
 
-const Edition os2_edition{true, write_script};
+// The finder's default ways are this edition's.
+const Edition os2_edition{
+    .script_switch = true,
+    .finish = write_script,
+    .screen_size = ScreenSize::terminal,
+    .finder_ways = {},
+};

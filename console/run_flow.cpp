@@ -1,11 +1,14 @@
 // The run flow after the command line: builds, searches, and handing the matches on.
 #include "console/run_flow.h"
 
-#include "console/cd_script.h"
+#include <new>
+
+#include "console/command_line.h"
 #include "console/database_location.h"
 #include "console/messages.h"
 #include "database/dir_finder.h"
 #include "platform/drives.h"
+#include "platform/process.h"
 #include "selectwin/select_window.h"
 
 namespace {
@@ -50,7 +53,7 @@ void search_drives(RunState& state, DirFinder& finder) {
 }  // namespace
 
 int run_flow(RunState& state, DirFinder& finder, const Edition& edition) {
-    fit_finder(edition, finder);
+    finder.ways = edition.finder_ways;
     if (state.build_requested) build_requested_drives(state, finder);
     if (!state.search_text.empty()) take_drive_prefix(state);
     if (state.search_text.empty()) return 1;
@@ -67,4 +70,13 @@ int run_flow(RunState& state, DirFinder& finder, const Edition& edition) {
         state.chosen_path = select_directory(finder.results(), edition.screen_size);
     if (!state.chosen_path) return 1;
     return edition.finish(state);
+}
+
+void run_program(int argc, char** argv, const Edition& edition) {
+    // Every allocation that fails ends the run with message 2, wherever it happens.
+    std::set_new_handler([] { fatal_error(2); });
+    static RunState state;
+    static DirFinder finder;
+    run_entry(state, argc, argv, edition);
+    platform::end_process(run_flow(state, finder, edition));
 }

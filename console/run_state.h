@@ -25,5 +25,3 @@ struct RunState {
 
 // Longest search text, directory name or database name.
 constexpr std::size_t max_text_length = 256;
-// Longest path built during a walk or a search.
-constexpr std::size_t max_path_length = 4095;

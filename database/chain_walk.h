@@ -1,7 +1,6 @@
 // Walking the records of a database in file order while checking that every letter chain
 // runs through them in that order.
 #pragma once
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 

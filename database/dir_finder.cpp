@@ -90,7 +90,7 @@ void DirFinder::walk_directory(Walk& walk, mwb_element* parent) {
 
 void DirFinder::update_database(std::string_view root, std::string_view database_path) {
     char drive = root.empty() ? ' ' : root[0];
-    if (confirm_rebuild) confirm_rebuild(*this, drive, database_path);
+    if (ways.confirm_rebuild) ways.confirm_rebuild(*this, drive, database_path);
     std::string progress = tree_->database_exists(database_path) ? "Aktualisiere" : "Erstelle";
     progress += " Datenbank f\x81r Laufwerk ";
     progress += drive;
@@ -99,7 +99,7 @@ void DirFinder::update_database(std::string_view root, std::string_view database
 
     walk(root, nullptr);
     bool wide = size_estimate() > 0x7FFF;
-    std::string label = label_source(drive);
-    tree_->write_database(database_path, wide, record_long_names && long_names_, label);
+    std::string label = ways.label_source(drive);
+    tree_->write_database(database_path, wide, ways.record_long_names && long_names_, label);
     tree_->clear();
 }

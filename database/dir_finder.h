@@ -42,22 +42,24 @@ public:
 
     DoubleList& results() { return results_; }
     Mehrwegbaum& tree() { return *tree_; }
-    bool long_names() const { return long_names_; }
     int directory_count() const { return directory_count_; }
     std::int64_t total_name_length() const { return total_name_length_; }
 
-    LabelSource label_source = file_system_label;
-
-    // Where the editions build and search differently; the defaults are vrz_os2's.
     // Runs first in update_database with the drive letter and the database path, and
     // returns only when the build may go on.
     using RebuildCheck = void (*)(DirFinder& finder, char drive, std::string_view database_path);
-    RebuildCheck confirm_rebuild = nullptr;
-    // Whether a database written gets the long-names bit when a name walked is not 8.3.
-    bool record_long_names = true;
     // search_drive appends and counts only the full paths this keeps; nullptr keeps all.
     using ResultFilter = bool (*)(std::string_view full_path);
-    ResultFilter keep_result = nullptr;
+
+    // Where the editions build and search differently; the defaults are vrz_os2's.
+    struct Ways {
+        LabelSource label_source = file_system_label;
+        RebuildCheck confirm_rebuild = nullptr;
+        // Whether a database written gets the long-names bit when a name walked is not 8.3.
+        bool record_long_names = true;
+        ResultFilter keep_result = nullptr;
+    };
+    Ways ways;
 
 private:
     struct Walk;

@@ -117,11 +117,7 @@ public:
 #endif
 
 private:
-    bool equal_folded(const unsigned char* raw) const {
-        for (std::size_t i = 0; i < k_; ++i)
-            if (fold_byte(raw[i]) != literal_[i]) return false;
-        return true;
-    }
+    bool equal_folded(const unsigned char* raw) const { return ::equal_folded(raw, literal_, k_); }
 #if defined(__SSE2__)
     // Bit i: the literal's first byte fits at at[i] and its last byte where it would end.
     [[gnu::always_inline]] std::uint32_t fitting(const unsigned char* at) const {

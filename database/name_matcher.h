@@ -45,10 +45,7 @@ private:
     enum class Shape { prefix, exact, suffix, contains, other };
 
     bool equal_folded(const unsigned char* raw, std::size_t n) const {
-        const auto* literal = reinterpret_cast<const unsigned char*>(literal_.data());
-        for (std::size_t i = 0; i < n; ++i)
-            if (fold_byte(raw[i]) != literal[i]) return false;
-        return true;
+        return ::equal_folded(raw, reinterpret_cast<const unsigned char*>(literal_.data()), n);
     }
     bool matches_other(const unsigned char* name, std::size_t length) const;
 

@@ -56,7 +56,7 @@ int DirFinder::search_drive(std::string_view database_path, std::string_view sea
         path.assign(1, drive);
         path += ':';
         path_of(reader_, record, path);
-        if (!keep_result || keep_result(path)) {
+        if (!ways.keep_result || ways.keep_result(path)) {
             results_.append(path);
             ++count;
         }

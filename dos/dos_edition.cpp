@@ -109,8 +109,11 @@ const Edition dos_edition{
     .script_switch = false,
     .finish = change_directory_and_drive,
     .screen_size = ScreenSize::terminal_width_by_25,
-    .label_source = find_first_label,
-    .record_long_names = false,
-    .confirm_rebuild = confirm_long_names,
-    .keep_result = is_short_path,
+    .finder_ways =
+        {
+            .label_source = find_first_label,
+            .confirm_rebuild = confirm_long_names,
+            .record_long_names = false,
+            .keep_result = is_short_path,
+        },
 };

@@ -31,7 +31,7 @@ struct DatabaseFixture : ::testing::Test {
     // lines it prints.
     std::string build(DirFinder::LabelSource label) {
         DirFinder finder;
-        finder.label_source = label;
+        finder.ways.label_source = label;
         testing::internal::CaptureStdout();
         finder.update_database("E:\\", "P:\\DRV_E.VRZ");
         platform::flush_stdout();
@@ -183,7 +183,7 @@ TEST_F(DatabaseFile, EstimateOf7FFFKeepsTwoByteOffsetsAnd8000TakesFour) {
         make_directories_for_estimate(tree_dir, c.estimate);
         env.map_drives({{'E', tree_dir.path()}, {'P', program.path()}});
         DirFinder finder;
-        finder.label_source = c.label;
+        finder.ways.label_source = c.label;
         finder.update_database("E:\\", "P:\\DRV_E.VRZ");
         EXPECT_EQ(finder.size_estimate(), c.estimate);
         std::string bytes = db_bytes();
@@ -204,7 +204,7 @@ TEST_F(DatabaseFile, StatisticsGrowAcrossDrivesOfOneRun) {
     drive.mkdir("Long Name Here");
     second.mkdir("SHORT");
     DirFinder finder;
-    finder.label_source = no_label;
+    finder.ways.label_source = no_label;
     finder.update_database("E:\\", "P:\\DRV_E.VRZ");
     finder.update_database("F:\\", "P:\\DRV_F.VRZ");
     EXPECT_EQ(finder.directory_count(), 150);
@@ -218,7 +218,7 @@ TEST_F(DatabaseFile, ACreateThatFailsKeepsTheOldDatabase) {
     program.write("DRV_E.VRZ", "old");
     program.mkdir("DRV_E.VRZ.tmp");  // the new file cannot be made
     DirFinder finder;
-    finder.label_source = no_label;
+    finder.ways.label_source = no_label;
     EXPECT_EXIT(finder.update_database("E:\\", "P:\\DRV_E.VRZ"), testing::ExitedWithCode(5),
                 "Fehler : eine Datenbank konnte nicht erzeugt werden  \\(P:\\\\DRV_E.VRZ\\)");
     EXPECT_EQ(db_bytes(), "old");
@@ -238,7 +238,7 @@ TEST_F(DatabaseFile, AWriteThatFailsKeepsTheOldDatabaseAndRemovesTheNewFile) {
     program.write("DRV_E.VRZ", "old");
     for (int i = 0; i < 50; ++i) drive.mkdir("DIRECTORY" + std::to_string(i));
     DirFinder finder;
-    finder.label_source = no_label;
+    finder.ways.label_source = no_label;
     auto build_with_small_file_limit = [&] {
         // Writes beyond 100 bytes fail (EFBIG) instead of raising SIGXFSZ.
         std::signal(SIGXFSZ, SIG_IGN);

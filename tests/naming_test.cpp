@@ -28,7 +28,7 @@ struct Naming : ::testing::Test {
     void SetUp() override {
         env.map_drives({{'E', drive.path()}, {'P', program.path()}});
         state.program_directory = "P:\\";
-        finder.label_source = no_label;
+        finder.ways.label_source = no_label;
         program.mkdir("tmp");
         env.set("TMP", program.path() + "/tmp/");
         env.set("COMSPEC", test::bin("cmd"));
