@@ -26,20 +26,20 @@ template <bool wide> std::unique_ptr<std::int32_t[]> room_per_record(std::size_t
 
 // The records that match, in file order, into room_per_record: each walk tests each name
 // it meets.
-template <bool wide, class Test>
+template <bool wide>
 bool matches_by_name(const unsigned char* data, std::size_t size, std::size_t split,
-                     const Test& test, std::vector<std::int32_t>& found) {
+                     const NameMatcher& matcher, std::vector<std::int32_t>& found) {
     auto first_hits = room_per_record<wide>(size), second_hits = room_per_record<wide>(size);
     if (!first_hits || !second_hits) return false;
     struct Collect {
-        const Test test;  // a copy of its own, which stays in registers
+        const NameMatcher& matcher;
         std::int32_t* hits;
         std::size_t count;
         [[gnu::always_inline]] void operator()(std::size_t at, const unsigned char* name,
                                                std::size_t length) {
-            if (test(name, length)) hits[count++] = static_cast<std::int32_t>(at);
+            if (matcher.matches(name, length)) hits[count++] = static_cast<std::int32_t>(at);
         }
-    } first{test, first_hits.get(), 0}, second{test, second_hits.get(), 0};
+    } first{matcher, first_hits.get(), 0}, second{matcher, second_hits.get(), 0};
     Outcome outcome = chain_walk::walk_records<wide>(data, size, split, first, second);
     if (outcome == Outcome::broken) return false;
     found.assign(first.hits, first.hits + first.count);
@@ -144,14 +144,6 @@ bool matches_by_place(const unsigned char* data, std::size_t size, std::size_t s
     return true;
 }
 
-// The test of a name for any other pattern.
-struct MatchPattern {
-    const NameMatcher& matcher;
-    bool operator()(const unsigned char* name, std::size_t length) const {
-        return matcher.matches(name, length);
-    }
-};
-
 template <bool wide>
 [[gnu::flatten]] bool matches_in_file_order(const DbFile& reader, const NameMatcher& matcher,
                                             std::size_t split, std::vector<std::int32_t>& found) {
@@ -159,14 +151,13 @@ template <bool wide>
     const std::size_t size = reader.size();
     if (const LiteralFinder* finder = matcher.finder())
         return matches_by_place<wide>(data, size, split, *finder, found);
-    return matches_by_name<wide>(data, size, split, MatchPattern{matcher}, found);
+    return matches_by_name<wide>(data, size, split, matcher, found);
 }
 
 // The records in file order, sorted by chain: chain by chain, each in file order.
-void sort_by_chain(const unsigned char* data, std::size_t w, std::vector<std::int32_t>& found) {
-    auto chain_of = [&](std::int32_t record) {
-        return data[record + 2 * w] ? chain_walk::chains.of[data[record + 2 * w + 1]] : 26;
-    };
+template <bool wide>
+void sort_by_chain(const unsigned char* data, std::vector<std::int32_t>& found) {
+    auto chain_of = [&](std::int32_t record) { return Layout<wide>::chain(data + record); };
     std::size_t start[28] = {};
     for (std::int32_t record : found) ++start[chain_of(record) + 1];
     for (std::size_t i = 1; i < 28; ++i) start[i] += start[i - 1];
@@ -183,7 +174,12 @@ bool matches_in_chain_order(const DbFile& reader, const NameMatcher& matcher, st
     const bool wide = reader.wide();
     bool taken = wide ? matches_in_file_order<true>(reader, matcher, split, found)
                      : matches_in_file_order<false>(reader, matcher, split, found);
-    if (taken) sort_by_chain(reader.bytes(), wide ? 4 : 2, found);
+    if (taken) {
+        if (wide)
+            sort_by_chain<true>(reader.bytes(), found);
+        else
+            sort_by_chain<false>(reader.bytes(), found);
+    }
     return taken;
 }
 

@@ -4,35 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "database/name_folding.h"
+#include "database/record_layout.h"
 
 namespace chain_walk {
 
-template <bool wide> std::int64_t offset_at(const unsigned char* p) {
-    if constexpr (wide)
-        return static_cast<std::int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) |
-                                         (std::uint32_t{p[3]} << 24));
-    else
-        return static_cast<std::int16_t>(p[0] | (p[1] << 8));
-}
-
-// The chain of a name by its first byte, looked up rather than tested.
-struct ChainTable {
-    unsigned char of[256];
-    constexpr ChainTable() : of() {
-        for (int b = 0; b < 256; ++b)
-            of[b] = static_cast<unsigned char>(letter_index(static_cast<unsigned char>(b)));
-    }
-};
-inline constexpr ChainTable chains;
-
-template <bool wide> struct Layout {
-    static constexpr std::size_t w = wide ? 4 : 2;    // bytes of an offset
-    static constexpr std::size_t name = 2 * w + 1;    // the name behind parent, next, length
-    static constexpr std::size_t root = 1 + 27 * w;  // the root record behind the chain heads
-    static constexpr std::size_t longest = name + 255;
-    static std::size_t length(const unsigned char* record) { return record[2 * w]; }
-};
+using record_layout::Layout;
+using record_layout::offset_at;
 
 // What a chain expects next before the walk has met it: no offset can take this value.
 inline constexpr std::int64_t not_met = INT64_MIN;
@@ -55,8 +32,9 @@ template <bool wide> struct Walk {
     template <class Visit> [[gnu::always_inline]] bool step(Visit& visit) {
         const unsigned char* record = data + at;
         const std::size_t length = L::length(record);
-        // An empty name is in the last chain; the byte behind it is readable anyway.
-        const int chain = length ? chains.of[record[L::name]] : 26;
+        // L::chain(record), written out: with the call, g++ 12 makes this loop measurably
+        // slower.
+        const int chain = length ? record_layout::chains.of[record[L::name]] : 26;
         if (expected[chain] != static_cast<std::int64_t>(at)) [[unlikely]] {
             if (expected[chain] != not_met) return false;
             first[chain] = static_cast<std::int64_t>(at);

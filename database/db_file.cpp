@@ -15,7 +15,7 @@ namespace {
 // (see platform::MappedFile). The buffer is touched only as far as the file reaches.
 constexpr std::size_t write_buffer_size = 2 << 20;
 // Room for the largest record on top of a full buffer.
-constexpr std::size_t largest_record = 4 + 4 + 1 + max_name_length;
+constexpr std::size_t largest_record = record_layout::Layout<true>::longest;
 // No offset can reach beyond this: the last field of a record at the highest offset.
 constexpr std::int64_t largest_useful_size = std::int64_t{0x7FFFFFFF} + largest_record;
 
@@ -56,12 +56,13 @@ void DbFile::fail_write(int message) {
 void DbFile::damaged() { fatal_error(7); }
 
 void DbFile::create(bool wide, bool long_names) {
+    // The buffer first: running out of memory then leaves no file behind.
+    out_.reset(new (std::nothrow) unsigned char[write_buffer_size + largest_record]);
+    if (!out_) fatal_error(2);
     // The database itself stays untouched until the new one is complete.
     temp_name_ = name_ + ".tmp";
     if (file_.create(temp_name_) != platform::FileStatus::ok) fatal_error(5, name_.c_str());
     writing_ = true;
-    out_.reset(new (std::nothrow) unsigned char[write_buffer_size + largest_record]);
-    if (!out_) fail_write(2);
     wide_ = wide;
     out_base_ = 0;
     out_used_ = 1 + 27 * static_cast<std::size_t>(width());

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "database/record_layout.h"
 #include "platform/files.h"
 #include "platform/mapped_file.h"
 
@@ -70,11 +71,8 @@ private:
     std::int32_t offset_at(std::int64_t at) const {
         if (at < 0 || at + width() > static_cast<std::int64_t>(size_)) damaged();
         const unsigned char* p = data_ + at;
-        if (wide_) {
-            std::uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24);
-            return static_cast<std::int32_t>(v);
-        }
-        return static_cast<std::int16_t>(p[0] | (p[1] << 8));
+        return static_cast<std::int32_t>(wide_ ? record_layout::offset_at<true>(p)
+                                                : record_layout::offset_at<false>(p));
     }
     [[noreturn]] static void damaged();
 
