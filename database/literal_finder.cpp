@@ -1,4 +1,4 @@
-// LiteralFinder: the raw bytes behind the literal's first and last byte.
+// LiteralFinder: the raw bytes behind the literal's first, second and last byte.
 #include "database/literal_finder.h"
 
 namespace {

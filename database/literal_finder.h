@@ -127,17 +127,17 @@ private:
                                     _mm_cmpeq_epi8(_mm_or_si128(tail, last_bits_), last_));
         return static_cast<std::uint32_t>(_mm_movemask_epi8(fit));
     }
-    // A byte b may fold to the literal's first byte when (b | first_bits_) == first_: the
-    // bits in which the (at most two) bytes folding to it differ are set on both sides.
-    // For a letter that is the one case bit, and the test is exact; for an umlaut it lets
-    // a few more bytes through, which the comparison of the whole literal then turns down.
-    // The same for the last byte; in every lane.
-    // The same test of the literal's second byte (its first again when it has one).
+    // The same test of the literal's second byte (of its only byte for a literal of one).
     [[gnu::always_inline]] std::uint32_t fitting_second(const unsigned char* at) const {
         __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + second_at_));
         return static_cast<std::uint32_t>(
             _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(raw, second_bits_), second_)));
     }
+    // A byte b may fold to the literal's first byte when (b | first_bits_) == first_: the
+    // bits in which the (at most two) bytes folding to it differ are set on both sides.
+    // For a letter that is the one case bit, and the test is exact; for an umlaut it lets
+    // a few more bytes through, which the comparison of the whole literal then turns down.
+    // The same for the second and the last byte; in every lane.
     __m128i first_bits_, first_, second_bits_, second_, last_bits_, last_;
 #endif
 #if defined(__x86_64__)
