@@ -1,12 +1,9 @@
 // Running a change-directory script against the drive table.
 #include "platform/cd_script_runner.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cctype>
-#include <climits>
 
 #include "platform/drives.h"
 #include "platform/files.h"
@@ -14,11 +11,6 @@
 namespace platform {
 
 namespace {
-
-bool is_directory(const std::string& host) {
-    struct stat st;
-    return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 bool is_letter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -41,8 +33,7 @@ class Machine {
 public:
     Machine() {
         current_ = current_drive();
-        char cwd[PATH_MAX];
-        if (getcwd(cwd, sizeof cwd)) directories_[current_ - 'A'] = cwd;
+        if (auto cwd = working_directory()) directories_[current_ - 'A'] = *cwd;
     }
 
     // An empty result means success.
@@ -87,7 +78,7 @@ private:
                 for (char c : rest) *host += c == '\\' ? '/' : c;
             }
         }
-        if (!host || !is_directory(*host)) return not_found;
+        if (!host || !is_host_directory(*host)) return not_found;
         directories_[drive - 'A'] = *host;
         return {};
     }

@@ -56,13 +56,14 @@ const std::set<std::string>& system_mounts() {
     return mounts;
 }
 
-}  // namespace
-
+// True when a name can stand in the system's paths and line-based files.
 bool representable_name(std::string_view name) {
     for (unsigned char c : name)
         if (c == '\\' || c == '"' || c < 0x20 || c == 0x7F) return false;
     return true;
 }
+
+}  // namespace
 
 bool is_system_mount(std::string_view host_path) {
     return system_mounts().count(std::string(host_path)) > 0;

@@ -39,8 +39,6 @@ private:
 // All entries of a host directory; empty when it cannot be read.
 std::vector<DirEntry> list_directory(const std::string& host_path);
 
-// True when a name can stand in the system's paths and line-based files.
-bool representable_name(std::string_view name);
 // True when the host path is a mount point of a virtual or network file system.
 bool is_system_mount(std::string_view host_path);
 

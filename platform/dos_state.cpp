@@ -2,10 +2,8 @@
 #include "platform/dos_state.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 
 #include "platform/atomic_file.h"
 #include "platform/drives.h"
@@ -42,11 +40,6 @@ bool is_directory_path(std::string_view path) {
     return true;
 }
 
-bool is_host_directory(const std::string& host) {
-    struct stat st;
-    return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // Creates every missing directory above the file, private to the user as a state
 // directory should be.
 void make_parent_directories(const std::string& host) {
@@ -63,9 +56,9 @@ std::optional<std::string> dos_state_file() {
     if (auto named = env("VRZ_DOS_STATE"); named && !named->empty()) {
         if ((*named)[0] == '/') return named;
         // The program and the shell function's cmd must find the same file.
-        char cwd[PATH_MAX];
-        if (!getcwd(cwd, sizeof cwd)) return std::nullopt;
-        return std::string(cwd) + "/" + *named;
+        auto cwd = working_directory();
+        if (!cwd) return std::nullopt;
+        return *cwd + "/" + *named;
     }
     if (auto state = env("XDG_STATE_HOME"); state && !state->empty() && (*state)[0] == '/')
         return *state + "/vrz/dos-state";
@@ -99,9 +92,8 @@ bool DosState::save(const std::string& file) const {
 }
 
 void DosState::enter_process_directory() {
-    char cwd[PATH_MAX];
-    std::optional<std::string> dos;
-    if (getcwd(cwd, sizeof cwd)) dos = dos_path(cwd);
+    auto cwd = working_directory();
+    auto dos = cwd ? dos_path(*cwd) : std::nullopt;
     if (!dos) {
         current_ = 'C';
         return;

@@ -157,12 +157,16 @@ std::optional<std::string> dos_path(std::string_view host) {
     return result;
 }
 
-char current_drive() {
+std::optional<std::string> working_directory() {
     char buffer[PATH_MAX];
-    if (!getcwd(buffer, sizeof buffer)) return 'C';
-    auto dos = dos_path(buffer);
-    if (!dos) return 'C';
-    return (*dos)[0];
+    if (!getcwd(buffer, sizeof buffer)) return std::nullopt;
+    return std::string(buffer);
+}
+
+char current_drive() {
+    auto cwd = working_directory();
+    auto dos = cwd ? dos_path(*cwd) : std::nullopt;
+    return dos ? (*dos)[0] : 'C';
 }
 
 std::optional<std::string> program_path() {

@@ -25,6 +25,9 @@ std::optional<std::string> host_path(std::string_view dos_path);
 // prefix, ":" and the rest with "\" for "/". Nothing when no drive holds the path.
 std::optional<std::string> dos_path(std::string_view host_path);
 
+// The process's current directory as a host path; nothing when it cannot be told.
+std::optional<std::string> working_directory();
+
 // The drive that holds the current directory (longest root), else 'C'. Upper case.
 char current_drive();
 

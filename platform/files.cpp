@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/drives.h"
+#include "platform/write_all.h"
 
 namespace platform {
 
@@ -26,6 +27,11 @@ FileStatus path_status(std::string_view dos) {
     struct stat st;
     if (stat(host->c_str(), &st) == 0) return FileStatus::ok;
     return status_of_errno(errno);
+}
+
+bool is_host_directory(const std::string& host) {
+    struct stat st;
+    return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool delete_file(std::string_view dos) {
@@ -80,14 +86,12 @@ void File::close() {
     fd_ = -1;
 }
 
-// Reads until count bytes, the end of the file or a failure; at offset, or at the current
-// position when offset is negative.
-long File::transfer_in(void* buffer, std::size_t count, std::int64_t offset) {
+// Reads until count bytes, the end of the file or a failure.
+long File::read(void* buffer, std::size_t count) {
     char* p = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        ssize_t n = offset < 0 ? ::read(fd_, p + done, count - done)
-                               : ::pread(fd_, p + done, count - done, static_cast<off_t>(offset + done));
+        ssize_t n = ::read(fd_, p + done, count - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return -1;
@@ -98,8 +102,6 @@ long File::transfer_in(void* buffer, std::size_t count, std::int64_t offset) {
     return static_cast<long>(done);
 }
 
-long File::read(void* buffer, std::size_t count) { return transfer_in(buffer, count, -1); }
-
 bool File::read_rest(std::string& text, std::size_t limit) {
     char buffer[4096];
     long n = 0;
@@ -108,31 +110,14 @@ bool File::read_rest(std::string& text, std::size_t limit) {
     return n >= 0;
 }
 
-long File::read_at(void* buffer, std::size_t count, std::int64_t offset) {
-    if (offset < 0) return -1;
-    return transfer_in(buffer, count, offset);
-}
-
 long File::write(const void* buffer, std::size_t count) {
-    const char* p = static_cast<const char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        ssize_t n = ::write(fd_, p + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<long>(done);
+    return write_all(fd_, static_cast<const char*>(buffer), count) ? static_cast<long>(count) : -1;
 }
 
 std::int64_t File::seek(std::int64_t offset) {
     if (offset < 0) return -1;
     return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET);
 }
-
-std::int64_t File::position() { return ::lseek(fd_, 0, SEEK_CUR); }
 
 std::int64_t File::size() {
     struct stat st;

@@ -14,6 +14,8 @@ namespace platform {
 enum class FileStatus { ok, missing, failed };
 
 FileStatus path_status(std::string_view dos_path);
+// Whether a host path names a directory (following links).
+bool is_host_directory(const std::string& host_path);
 // Failure is reported but ignored by every caller.
 bool delete_file(std::string_view dos_path);
 // Renames within one directory; replaces the target.
@@ -40,19 +42,15 @@ public:
     // Appends what follows the position to `text`, until the end of the file or until
     // `text` holds `limit` bytes or more; false on a failed read.
     bool read_rest(std::string& text, std::size_t limit = static_cast<std::size_t>(-1));
-    // Reads count bytes at offset without moving the position; -1 on failure.
-    long read_at(void* buffer, std::size_t count, std::int64_t offset);
     // Bytes written, or -1 on failure.
     long write(const void* buffer, std::size_t count);
     // New position, or -1 on failure.
     std::int64_t seek(std::int64_t offset);
-    std::int64_t position();
     // File size, or -1 on failure.
     std::int64_t size();
     int descriptor() const { return fd_; }
 
 private:
-    long transfer_in(void* buffer, std::size_t count, std::int64_t offset);
     int fd_ = -1;
 };
 

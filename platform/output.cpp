@@ -13,6 +13,18 @@ namespace platform {
 
 namespace {
 
+// True when the locale's character set (LC_ALL, LC_CTYPE, LANG) is UTF-8.
+bool locale_is_utf8() {
+    const char* value = nullptr;
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        value = std::getenv(name);
+        if (value && *value) break;
+        value = nullptr;
+    }
+    if (!value) return false;
+    return strcasestr(value, "utf-8") || strcasestr(value, "utf8");
+}
+
 // UTF-8 forms of code-page-850 bytes 0x80..0xFF.
 const char* const high_glyphs[128] = {
     "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
@@ -116,17 +128,6 @@ std::string cp850_for_display(std::string_view bytes) {
         }
     }
     return text;
-}
-
-bool locale_is_utf8() {
-    const char* value = nullptr;
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        value = std::getenv(name);
-        if (value && *value) break;
-        value = nullptr;
-    }
-    if (!value) return false;
-    return strcasestr(value, "utf-8") || strcasestr(value, "utf8");
 }
 
 void write_stdout(std::string_view bytes) {

@@ -19,7 +19,5 @@ std::string cp850_for_display(std::string_view bytes);
 std::string_view cp850_glyph(unsigned char byte);
 // Length of the valid UTF-8 sequence at the start of text, or 0 where there is none.
 std::size_t utf8_sequence_length(std::string_view text);
-// True when the locale's character set (LC_ALL, LC_CTYPE, LANG) is UTF-8.
-bool locale_is_utf8();
 
 }  // namespace platform

@@ -43,6 +43,9 @@ std::vector<std::string> split_command_tail(std::string_view tail) {
     return args;
 }
 
+namespace {
+
+// Starts the host program with {program, args...} and the caller's environment, and waits.
 RunResult run_and_wait_argv(const std::string& host_program, const std::vector<std::string>& args) {
     RunResult result;
     if (access(host_program.c_str(), F_OK) != 0) {
@@ -66,14 +69,11 @@ RunResult run_and_wait_argv(const std::string& host_program, const std::vector<s
             return result;
         }
     }
-    if (WIFEXITED(status)) {
-        result.exit_code = WEXITSTATUS(status);
-        // posix_spawn reports a failed exec as exit code 127 of the child.
-    } else {
-        result.exit_code = 128 + WTERMSIG(status);
-    }
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
 }
+
+}  // namespace
 
 RunResult run_and_wait(std::string_view dos_program, std::string_view arg_text) {
     auto host = program_file(dos_program);

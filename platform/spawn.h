@@ -19,7 +19,4 @@ struct RunResult {
 // {program, split(arg_text)...}, the caller's environment, and waits for it.
 RunResult run_and_wait(std::string_view dos_program, std::string_view arg_text);
 
-// Same with an argument vector given already split.
-RunResult run_and_wait_argv(const std::string& host_program, const std::vector<std::string>& args);
-
 }  // namespace platform

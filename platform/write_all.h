@@ -4,8 +4,9 @@
 
 namespace platform {
 
-// Writes every byte, retrying after interruptions; gives up silently when the descriptor
-// fails (a terminal or pipe that is gone takes nothing more). Async-signal-safe.
-void write_all(int fd, const char* data, std::size_t size);
+// Writes every byte, retrying after interruptions; false when the descriptor fails (a
+// terminal or pipe that is gone takes nothing more, which most callers may ignore).
+// Async-signal-safe.
+bool write_all(int fd, const char* data, std::size_t size);
 
 }  // namespace platform

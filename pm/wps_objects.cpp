@@ -2,7 +2,6 @@
 #include "pm/wps_objects.h"
 
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -12,6 +11,7 @@
 
 #include "platform/drives.h"
 #include "platform/environment.h"
+#include "platform/files.h"
 
 extern char** environ;
 
@@ -67,8 +67,7 @@ HOBJECT WinQueryObject(PCSZ object_id) {
     if (!object_id || !*object_id)
         return NULLHANDLE;
     auto host = platform::host_path(object_id);
-    struct stat st;
-    if (!host || stat(host->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (!host || !platform::is_host_directory(*host))
         return NULLHANDLE;
     auto& list = objects();
     for (std::size_t i = 0; i < list.size(); ++i)
