@@ -25,35 +25,15 @@ public:
     bool possible() const { return possible_; }
     std::size_t length() const { return k_; }
 
-    // Whether the literal occurs in the stored name. May read up to `overread` bytes
-    // behind the name's end, which the caller keeps readable.
+    // What each_in may read behind the run of bytes it is given; the caller keeps it readable.
     static constexpr std::size_t overread = 32 + 256;
-    [[gnu::always_inline]] bool in(const unsigned char* name, std::size_t length) const {
-        const std::size_t starts = length >= k_ ? length - k_ + 1 : 0;  // places to try
-#if defined(__SSE2__)
-        // Where the literal's first and last byte both fit, the whole literal is compared.
-        // The first 32 places are tried whatever the name's length, and for most names
-        // that is all: a branch on each name's length would often be mispredicted.
-        const std::size_t first = starts < 32 ? starts : 32;
-        std::uint64_t fits = (fitting(name) | (std::uint64_t{fitting(name + 16)} << 16)) &
-                             ((std::uint64_t{1} << first) - 1);
-        if (__builtin_expect(fits == 0 && starts <= 32, 1)) return false;
-        for (std::size_t i = 0;;) {
-            while (fits) {
-                if (equal_folded(name + i + static_cast<unsigned>(__builtin_ctzll(fits))))
-                    return true;
-                fits &= fits - 1;
-            }
-            i += i == 0 ? 32 : 16;
-            if (i >= starts) return false;
-            fits = fitting(name + i);
-            if (starts - i < 16) fits &= (std::uint64_t{1} << (starts - i)) - 1;
-        }
-#else
-        for (std::size_t i = 0; i < starts; ++i)
-            if (equal_folded(name + i)) return true;
+
+    // Whether the literal occurs in one stored name: for a search that follows the links,
+    // which only a file laid out otherwise than as written needs.
+    bool in(const unsigned char* name, std::size_t length) const {
+        for (std::size_t at = 0; at + k_ <= length; ++at)
+            if (equal_folded(name + at)) return true;
         return false;
-#endif
     }
 
     // Calls found(place) for every place in [0, n - k] at which the literal occurs in
