@@ -38,17 +38,26 @@ struct CommandLine {
     std::optional<std::string> output_file;
 };
 
-// The line ends at the first CR or LF; everything behind ">" is the output file (a DOS
-// path, quotes dropped), so that a file name with blanks stays whole.
+// A command line ends at the first CR or LF.
+std::string_view first_line(std::string_view text) {
+    return text.substr(0, text.find_first_of("\r\n"));
+}
+
+// A path as typed, with its quotes dropped.
+std::string unquoted(std::string_view text) {
+    std::string path;
+    for (char c : text)
+        if (c != '"') path += c;
+    return path;
+}
+
+// Everything behind ">" is the output file, so that a file name with blanks stays whole.
 CommandLine parse(std::string_view line) {
     CommandLine result;
-    line = line.substr(0, line.find_first_of("\r\n"));
+    line = first_line(line);
     std::size_t redirect = line.find('>');
     if (redirect != std::string_view::npos) {
-        std::string file;
-        for (char c : trim(line.substr(redirect + 1)))
-            if (c != '"') file += c;
-        result.output_file = file;
+        result.output_file = unquoted(trim(line.substr(redirect + 1)));
         line = line.substr(0, redirect);
     }
     std::size_t i = 0;
@@ -132,16 +141,13 @@ int run_cd(const std::vector<std::string>& arguments, Output& out) {
 // A change-directory script: runs it against the drive table and prints the host
 // directory it leaves the caller in, for a shell function to change to.
 bool names_script(std::string_view line) {
-    line = trim(line.substr(0, line.find_first_of("\r\n")));
+    line = trim(first_line(line));
     if (line.size() >= 2 && line.front() == '"' && line.back() == '"') line = line.substr(1, line.size() - 2);
     return line.size() > 4 && same_letters(line.substr(line.size() - 4), ".cmd");
 }
 
 int run_script(std::string_view line) {
-    std::string path;
-    for (char c : trim(line.substr(0, line.find_first_of("\r\n"))))
-        if (c != '"') path += c;
-    auto outcome = platform::run_cd_script(path);
+    auto outcome = platform::run_cd_script(unquoted(trim(first_line(line))));
     if (!outcome.directory) return fail(outcome.error);
     platform::write_stdout(*outcome.directory + "\n");
     return 0;
