@@ -81,7 +81,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 > 0 && a != "nan") printf "
 fixed() { awk -v v="$1" -v d="$2" 'BEGIN { if (v == "nan" || v == "") print "n/a"; else printf "%.*f", d, v }'; }
 
 # Runs the named commands (bash arrays holding a command each) in turn, REPS rounds;
-# afterwards times_<name> holds one "<ms> <kB>" line per run.
+# afterwards times[<name>] holds one "<ms> <peak kB> <CPU ms>" line per run.
 declare -A times
 alternate() {
   local reps=$1 name round

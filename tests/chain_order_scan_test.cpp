@@ -13,7 +13,6 @@
 #include "database/chain_walk.h"
 #include "database/db_file.h"
 #include "database/mehrwegbaum.h"
-#include "database/name_folding.h"
 #include "database/name_matcher.h"
 #include "database_support.h"
 #include "test_support.h"
@@ -284,7 +283,6 @@ TEST_P(ChainOrderScan, LargeFilesAreReadInTwoHalvesFromARecordNearTheMiddle) {
         {"*NEEDLE*", "*E*", "*EE*", "*ER*", "*\x9A*", "*T*", "*.B*", "*2024*", "?E*"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, ChainOrderScan, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "FourByte" : "TwoByte"; });
+INSTANTIATE_TEST_SUITE_P(Widths, ChainOrderScan, ::testing::Values(false, true), test::width_name);
 
 }  // namespace

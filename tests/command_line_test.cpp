@@ -7,6 +7,8 @@
 
 namespace {
 
+using test::framed;
+
 const std::string short_help =
     "\n        VRZ v2.1                 Jorun Querlind    03.1995\n\n"
     "Schalter :\n"
@@ -28,8 +30,6 @@ const std::string extended_lines =
 test::RunOutput vrz(const std::vector<std::string>& args, test::RunOptions options = {}) {
     return test::run(test::bin("vrz_os2"), args, options);
 }
-
-std::string framed(const std::string& text) { return "\nFehler : " + text + "\n"; }
 
 TEST(Help, TextsAreExactAndTheRunEndsWithCodeOne) {
     struct Case {

@@ -1,8 +1,6 @@
 // vrz_dos: the DOS edition's differences, each run as the real program over temp trees
 // mapped as drives, beside vrz_os2 where the two must agree; and the pieces it is made of.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,15 +8,15 @@
 
 #include "dos/dos_edition.h"
 #include "platform/dos_state.h"
-#include "platform/drives.h"
 #include "platform/volume.h"
+#include "scoped_env.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string framed(const std::string& text) { return "\nFehler : " + text + "\n"; }
+using test::framed;
 
 const std::string question =
     "\nEine Datenbank f\x81r Laufwerk E: existiert und enth\x84lt lange Namen !\n"
@@ -50,14 +48,10 @@ protected:
     void SetUp() override {
         tmp.mkdir("c/work");
         tmp.mkdir("e/tools");
-        setenv("VRZ_DRIVES", ("C=" + tmp.path() + "/c;E=" + tmp.path() + "/e").c_str(), 1);
-        ASSERT_FALSE(platform::load_drive_table());
-    }
-    void TearDown() override {
-        unsetenv("VRZ_DRIVES");
-        platform::load_drive_table();
+        ASSERT_FALSE(env.map_drives({{'C', tmp.path() + "/c"}, {'E', tmp.path() + "/e"}}));
     }
     test::TempDir tmp;
+    test::ScopedEnv env;
 };
 
 TEST_F(MachineState, ChangeDirectoryOnlyToAnExistingOneSelectOnlyAMappedDrive) {
@@ -127,8 +121,10 @@ protected:
             fs::copy_file(test::bin(program), tmp.path() + "/prog/" + program);
             fs::permissions(tmp.path() + "/prog/" + program, fs::perms::owner_all);
         }
-        drives = "C=" + tmp.path() + "/c;E=" + tmp.path() + "/e;F=" + tmp.path() + "/f;P=" +
-                 tmp.path() + "/prog";
+        drives = test::drive_table({{'C', tmp.path() + "/c"},
+                                    {'E', tmp.path() + "/e"},
+                                    {'F', tmp.path() + "/f"},
+                                    {'P', tmp.path() + "/prog"}});
         state_file = tmp.path() + "/state/vrz/dos-state";
     }
     test::RunOutput run(const std::string& program, const std::vector<std::string>& args,
@@ -328,11 +324,12 @@ TEST_F(DosRun, WritesTheSameDatabaseAsVrzOs2ButTheLongNamesBit) {
     EXPECT_EQ(by_dos[0], '\x00');
     EXPECT_EQ(by_dos.substr(1), by_os2.substr(1));
     // The root record's name is the label find-first gives: the file system's, or none.
-    setenv("VRZ_DRIVES", drives.c_str(), 1);
-    platform::load_drive_table();
-    const std::string label = platform::find_first_volume_label("E:\\*.*").value_or("");
-    unsetenv("VRZ_DRIVES");
-    platform::load_drive_table();
+    std::string label;
+    {
+        test::ScopedEnv env;
+        env.set("VRZ_DRIVES", drives);
+        label = platform::find_first_volume_label("E:\\*.*").value_or("");
+    }
     EXPECT_EQ(static_cast<unsigned char>(by_dos[55 + 4]), label.size());
     EXPECT_EQ(by_dos.substr(55 + 5, label.size()), label);
 

@@ -190,12 +190,10 @@ TEST_F(Naming, TmpNamingAMissingDirectoryEndsWithMessage10AndTheTemporaryName) {
                 "\\(P:\\\\missing\\\\vrz0\\.\\$\\$\\$\\)\n");
 }
 
-// The interpreter stand-in, run as a program.
+// The interpreter stand-in, run as a program; it inherits the fixture's drives.
 struct Cmd : Naming {
     test::RunOutput vol(const std::vector<std::string>& args) {
-        test::RunOptions options;
-        options.env = {{"VRZ_DRIVES", "E=" + drive.path() + ";P=" + program.path()}};
-        return test::run(test::bin("cmd"), args, options);
+        return test::run(test::bin("cmd"), args);
     }
 };
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <map>
-#include <cstdlib>
 #include <filesystem>
 
 #include "platform/cd_script_runner.h"
@@ -14,20 +13,18 @@
 #include "platform/files.h"
 #include "platform/output.h"
 #include "platform/spawn.h"
+#include "scoped_env.h"
 #include "test_support.h"
 
 namespace {
 
-// Maps drives for one test and puts the default table back afterwards.
+// Maps drives for one test and puts the table it found back afterwards.
 class DriveFixture : public ::testing::Test {
 protected:
     void map(const std::string& table) {
-        setenv("VRZ_DRIVES", table.c_str(), 1);
-        ASSERT_FALSE(platform::load_drive_table().has_value());
+        ASSERT_FALSE(env.set("VRZ_DRIVES", table).has_value());
     }
     void TearDown() override {
-        unsetenv("VRZ_DRIVES");
-        platform::load_drive_table();
         if (!old_cwd.empty()) {
             EXPECT_EQ(chdir(old_cwd.c_str()), 0);
         }
@@ -37,6 +34,7 @@ protected:
         ASSERT_EQ(chdir(dir.c_str()), 0);
     }
     test::TempDir tmp;
+    test::ScopedEnv env;
     std::string old_cwd;
 };
 
@@ -106,15 +104,14 @@ TEST_F(DriveFixture, WithoutDriveCNoDirectoryOutsideTheTableHasADrive) {
 }
 
 TEST(DriveTable, MalformedEntriesAreNamed) {
+    test::ScopedEnv env;
     const char* bad[] = {"E", "E=", "E=relative", "1=/tmp", "EE=/tmp", "E:/tmp"};
     for (const char* entry : bad) {
-        std::string table = std::string("D=/tmp;") + entry;
-        setenv("VRZ_DRIVES", table.c_str(), 1);
-        auto result = platform::load_drive_table();
+        auto result = env.set("VRZ_DRIVES", std::string("D=/tmp;") + entry);
         ASSERT_TRUE(result.has_value()) << entry;
         EXPECT_EQ(*result, entry);
     }
-    unsetenv("VRZ_DRIVES");
+    env.unset("VRZ_DRIVES");
     EXPECT_FALSE(platform::load_drive_table().has_value());
 }
 
@@ -134,12 +131,9 @@ TEST_F(DriveFixture, PathLookupAppliesTheExeRule) {
     std::string dir = tmp.mkdir("bin");
     std::string prog = tmp.write("bin/cmd", "#!/bin/sh\n");
     chmod(prog.c_str(), 0755);
-    const char* old = getenv("PATH");
-    std::string saved = old ? old : "";
-    setenv("PATH", ("/nonexistent:" + dir).c_str(), 1);
+    env.set("PATH", "/nonexistent:" + dir);
     EXPECT_EQ(platform::find_on_path("CMD.EXE"), prog);
     EXPECT_EQ(platform::find_on_path("OTHER.EXE"), std::nullopt);
-    setenv("PATH", saved.c_str(), 1);
 }
 
 TEST(CommandTail, SplitsLikeTheChildRunTime) {

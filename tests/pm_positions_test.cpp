@@ -6,7 +6,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace pmtest;
 
 TEST_F(FrontEnd, DialogsOpenWhereTheyWereClosedAndTheProfileHoldsAllSixEntries) {

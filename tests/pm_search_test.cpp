@@ -250,7 +250,4 @@ TEST(FrontEndStart, WithoutADisplayOrWithABadDriveTableEndsWithCodeOne) {
     EXPECT_NE(with_bad_drives.err.find("VRZ_DRIVES"), std::string::npos) << with_bad_drives.err;
 }
 
-// With the real console program in place of the stand-in: the two programs agree on
-// the command line, the exit codes and the results file.
-
 } // namespace

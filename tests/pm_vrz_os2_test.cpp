@@ -18,7 +18,7 @@ class WithVrzOs2 : public FrontEnd {
         fs::copy_file(test::bin("vrz_os2"), front_end + "/vrz_os2",
                       fs::copy_options::overwrite_existing);
         // The current drive is searched too; C is kept small.
-        drives = "C=" + tmp.mkdir("c") + ";X=" + tmp.path();
+        drives = test::drive_table({{'C', tmp.mkdir("c")}, {'X', tmp.path()}});
         tmp.mkdir("PROJ");
         tmp.mkdir("OTHER/SUB");
     }

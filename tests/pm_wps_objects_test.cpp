@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "platform/drives.h"
 #include "pm/wps_objects.h"
 #include "pm_gui.h"
+#include "scoped_env.h"
 #include "test_support.h"
 
 namespace {
@@ -14,25 +14,19 @@ namespace {
 class FolderObjects : public ::testing::Test {
   protected:
     void SetUp() override {
-        setenv("VRZ_DRIVES", ("X=" + tmp.path()).c_str(), 1);
-        ASSERT_FALSE(platform::load_drive_table().has_value());
+        ASSERT_FALSE(env.map_drives({{'X', tmp.path()}}).has_value());
         log = tmp.path() + "/opened";
-        setenv("OPENER_LOG", log.c_str(), 1);
+        env.set("OPENER_LOG", log);
         opener =
             tmp.write("bin/opener",
                       "#!/bin/sh\nprintf '%s|%s|%s\\n' \"$#\" \"$1\" \"$2\" >> \"$OPENER_LOG\"\n");
         chmod(opener.c_str(), 0755);
-        setenv("VRZ_FOLDER_OPENER", opener.c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("VRZ_DRIVES");
-        unsetenv("VRZ_FOLDER_OPENER");
-        unsetenv("OPENER_LOG");
-        platform::load_drive_table();
+        env.set("VRZ_FOLDER_OPENER", opener);
     }
     std::vector<std::string> opened() { return pmtest::read_lines(log); }
 
     test::TempDir tmp;
+    test::ScopedEnv env;
     std::string log;
     std::string opener;
 };
@@ -81,18 +75,16 @@ TEST_F(FolderObjects, WithoutAnOpenerXdgOpenGetsTheDirectory) {
     const std::string fake = tmp.write(
         "bin/xdg-open", "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> \"$OPENER_LOG\"\n");
     chmod(fake.c_str(), 0755);
-    unsetenv("VRZ_FOLDER_OPENER");
-    const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (bin + ":" + old_path).c_str(), 1);
-    const bool ok = WinSetObjectData(WinQueryObject("X:\\A"), "OPEN=ICON");
-    setenv("PATH", old_path.c_str(), 1);
-    EXPECT_TRUE(ok);
+    env.unset("VRZ_FOLDER_OPENER");
+    const char* old_path = std::getenv("PATH");
+    env.set("PATH", bin + ":" + (old_path ? old_path : ""));
+    EXPECT_TRUE(WinSetObjectData(WinQueryObject("X:\\A"), "OPEN=ICON"));
     EXPECT_EQ(opened(), std::vector<std::string>{"1|" + tmp.path() + "/A"});
 }
 
 TEST_F(FolderObjects, AnOpenerThatCannotStartReportsFailure) {
     tmp.mkdir("A");
-    setenv("VRZ_FOLDER_OPENER", (tmp.path() + "/no-such-opener").c_str(), 1);
+    env.set("VRZ_FOLDER_OPENER", tmp.path() + "/no-such-opener");
     EXPECT_FALSE(WinSetObjectData(WinQueryObject("X:\\A"), "OPEN=DEFAULT"));
 }
 

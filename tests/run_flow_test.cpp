@@ -12,6 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using test::framed;
+
 // Drives C, E, F, G map to folders of a scratch directory; the program runs from a copy
 // in its own folder (drive P), so that its database files and script stay in the test.
 class RunFlow : public ::testing::Test {
@@ -20,8 +22,11 @@ protected:
         for (const char* d : {"c", "e", "f", "g", "prog"}) tmp.mkdir(d);
         fs::copy_file(test::bin("vrz_os2"), tmp.path() + "/prog/vrz_os2");
         fs::permissions(tmp.path() + "/prog/vrz_os2", fs::perms::owner_all);
-        drives = "C=" + tmp.path() + "/c;E=" + tmp.path() + "/e;F=" + tmp.path() + "/f;G=" +
-                 tmp.path() + "/g;P=" + tmp.path() + "/prog";
+        drives = test::drive_table({{'C', tmp.path() + "/c"},
+                                    {'E', tmp.path() + "/e"},
+                                    {'F', tmp.path() + "/f"},
+                                    {'G', tmp.path() + "/g"},
+                                    {'P', tmp.path() + "/prog"}});
     }
     test::RunOutput vrz(const std::vector<std::string>& args, const std::string& cwd_drive = "c") {
         test::RunOptions options;
@@ -35,8 +40,6 @@ protected:
     test::TempDir tmp;
     std::string drives;
 };
-
-std::string framed(const std::string& text) { return "\nFehler : " + text + "\n"; }
 
 std::string sorted_lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -223,7 +226,8 @@ TEST(ProgramDirectory, LongerThan256CharactersIsHeldWhole) {
     std::filesystem::permissions(dir + "/vrz_os2", std::filesystem::perms::owner_all);
     tmp.mkdir("e/tools");
     test::RunOptions options;
-    options.env = {{"VRZ_DRIVES", "E=" + tmp.path() + "/e;P=" + tmp.path() + "/prog"}};
+    options.env = {
+        {"VRZ_DRIVES", test::drive_table({{'E', tmp.path() + "/e"}, {'P', tmp.path() + "/prog"}})}};
     auto r = test::run(dir + "/vrz_os2", {"-u", "-p=" + tmp.path() + "/out", "E:tools"}, options);
     EXPECT_EQ(r.code, 1) << r.err;
     EXPECT_TRUE(test::file_exists(dir + "/DRV_E.VRZ"));

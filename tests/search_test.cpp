@@ -130,8 +130,7 @@ TEST_P(Search, DatabaseWithoutDirectoriesFindsNothing) {
     EXPECT_EQ(finder.results().count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, Search, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "FourByte" : "TwoByte"; });
+INSTANTIATE_TEST_SUITE_P(Widths, Search, ::testing::Values(false, true), test::width_name);
 
 struct SearchFailure : ::testing::Test {
     test::TempDir program;

@@ -1,15 +1,14 @@
 // Scratch directories and child processes for the tests.
 #include "test_support.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -122,6 +121,17 @@ RunOutput run(const std::string& program, const std::vector<std::string>& args, 
     waitpid(pid, &status, 0);
     result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
+}
+
+std::string drive_table(const std::vector<std::pair<char, std::string>>& drives) {
+    std::string table;
+    for (const auto& [letter, path] : drives) {
+        if (!table.empty()) table += ';';
+        table += letter;
+        table += '=';
+        table += path;
+    }
+    return table;
 }
 
 std::string bin(const std::string& name) { return std::string(VRZ_BIN_DIR) + "/" + name; }

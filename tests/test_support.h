@@ -1,4 +1,5 @@
-// Helpers shared by the tests: scratch directories and running a program as a child.
+// Helpers shared by the tests: scratch directories, running a program as a child, and the
+// drive tables and messages the programs take and print.
 #pragma once
 #include <string>
 #include <utility>
@@ -37,8 +38,8 @@ struct RunOutput {
 };
 
 struct RunOptions {
-    // Variables set (or, with an empty optional value marked by unset=true, removed)
-    // on top of the test's own environment.
+    // The child's environment is the test's own, less the variables in `unset`, then
+    // with those in `env` set.
     std::vector<std::pair<std::string, std::string>> env;
     std::vector<std::string> unset;
     std::string cwd;
@@ -48,6 +49,12 @@ struct RunOptions {
 
 RunOutput run(const std::string& program, const std::vector<std::string>& args,
               const RunOptions& options = {});
+
+// A VRZ_DRIVES value mapping each letter onto its host directory: "E=/path;F=/path".
+std::string drive_table(const std::vector<std::pair<char, std::string>>& drives);
+
+// A message as the programs print it on standard error.
+inline std::string framed(const std::string& text) { return "\nFehler : " + text + "\n"; }
 
 // Path of a program built into build/bin.
 std::string bin(const std::string& name);

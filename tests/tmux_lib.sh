@@ -1,4 +1,5 @@
-# Shared by the tmux tests: a private tmux server, checks that report, and screen reads.
+# Shared by the tmux tests: a private tmux server, checks that report, screen reads, a
+# pane run's exit code and whether its screen is back as it was.
 # Source it after setting `socket`; it sets up `work` (a scratch folder) and cleans up both.
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset TMUX
@@ -21,3 +22,7 @@ wait_until() {  # seconds, then a command; polls it until it succeeds
 screen() { tm capture-pane -p -t "$1"; }
 shows() { screen "$1" | grep -qF -- "$2"; }
 equals() { [ "$1" = "$2" ]; }
+# The exit code a pane's run keeps in $work/NAME/CODE, once it is there.
+code() { wait_until 10 test -s "$work/$1/CODE" && cat "$work/$1/CODE"; }
+# Whether the pane shows the screen the test kept in `before`.
+as_before() { equals "$(screen "$1")" "$before"; }

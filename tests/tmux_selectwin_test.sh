@@ -8,43 +8,14 @@ if ! command -v tmux >/dev/null; then
     echo "tmux is required for this test (apt-get install tmux)"
     exit 1
 fi
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-unset TMUX
-work=$(mktemp -d)
 socket="vrz-selectwin-$$"
-tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
-
-passed=0
-failed=0
-check() {  # what, then a command that must succeed
-    local what=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "FAIL: $what"
-    fi
-}
-wait_until() {  # seconds, then a command; polls it until it succeeds
-    local tries=$(($1 * 20))
-    shift
-    while ((tries-- > 0)); do
-        "$@" && return 0
-        sleep 0.05
-    done
-    return 1
-}
-screen() { tm capture-pane -p -t "$1"; }
+. "$(dirname "$0")/tmux_lib.sh"
 line() { screen "$1" | sed -n "${2}p"; }
 coloured_line() { tm capture-pane -e -p -t "$1" | sed -n "${2}p"; }
 state() { tm display -p -t "$1" '#{cursor_x},#{cursor_y} cursor=#{cursor_flag} alternate=#{alternate_on}'; }
-shows() { screen "$1" | grep -qF -- "$2"; }
 # highlighted NAME LINE TEXT: the text on that line in bright white on black.
 highlighted() { grep -qF -- $'\e[97m\e[40m'"$3" <<<"$(coloured_line "$1" "$2")"; }
 not_highlighted() { ! grep -qF -- $'\e[97m' <<<"$(coloured_line "$1" "$2")"; }
-equals() { [ "$1" = "$2" ]; }
 
 # The pane's shell prints some lines and leaves the cursor behind a prompt, then waits
 # for GO; the driver's pid, standard error and exit code go to files in the scenario's
@@ -86,8 +57,9 @@ open_window() {
 }
 finished() { wait_until 10 test -e "$work/$1/CODE"; }
 result() { cat "$work/$1/$2" 2>/dev/null; }
-as_before() { equals "$(screen "$1")" "$before" && equals "$(state "$1")" "$before_state"; }
-restored() { wait_until 5 as_before "$1"; }
+# The screen and the cursor as they were before the window.
+screen_and_cursor_as_before() { as_before "$1" && equals "$(state "$1")" "$before_state"; }
+restored() { wait_until 5 screen_and_cursor_as_before "$1"; }
 
 pad=$(printf '%23s' '')
 top="$pad┌──── Verzeichnisauswahl ──────┐"
@@ -207,5 +179,4 @@ check "resumed: the list redrawn" equals "$(line suspend 12)" "$pad│C:\\ZWEI  
 tm send-keys -t suspend Down Enter
 check "resumed: Down and Enter choose" wait_until 10 eval 'equals "$(result suspend RESULT)" "C:\\ZWEI"'
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+exit $failed

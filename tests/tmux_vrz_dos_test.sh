@@ -38,7 +38,6 @@ run() {
     before=$(screen "$name")
     touch "$work/$name/GO"
 }
-code() { wait_until 10 test -s "$work/$1/CODE" && cat "$work/$1/CODE"; }
 cursor() { tm display -p -t "$1" '#{cursor_x} #{cursor_y}'; }
 line_of() { screen "$1" | grep -nF -- "$2" | head -1 | cut -d: -f1; }
 
@@ -98,7 +97,6 @@ check "window: the frame shows" wait_until 10 shows window 'Verzeichnisauswahl'
 check "window: centred in the top 25 lines" equals "$(line_of window 'Verzeichnisauswahl')" 10
 tm send-keys -t window Down Enter
 check "window: exit code 0" equals "$(code window)" 0
-as_before() { equals "$(screen "$1")" "$before"; }
 check "window: the terminal is as before" wait_until 5 as_before window
 check "window: the state holds the second match" grep -qxF -- "$second" "$VRZ_DOS_STATE"
 check "window: and its drive" equals "$(sed -n 2p "$VRZ_DOS_STATE")" "E:"

@@ -28,7 +28,6 @@ run() {
     touch "$work/$1/GO"
     wait_until 10 shows "$1" 'Verzeichnisauswahl'
 }
-code() { wait_until 10 test -s "$work/$1/CODE" && cat "$work/$1/CODE"; }
 
 check "the framed list shows" run enter
 frame=$(screen enter)
@@ -40,7 +39,6 @@ tm send-keys -t enter Down Enter
 check "Down and Enter end with exit code 0" equals "$(code enter)" 0
 check "the script holds the second path" \
     equals "$(sed -n 3p "$work/prog/vrz_temp.cmd")" "CD \"$second\""$'\r'
-as_before() { equals "$(screen "$1")" "$before"; }
 check "the terminal is as before" wait_until 5 as_before enter
 rm -f "$work/prog/vrz_temp.cmd"
 

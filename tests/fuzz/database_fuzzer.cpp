@@ -15,10 +15,9 @@
 #include "fatal_error_throws.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = [] {
-        std::atexit([] { unlink(("/tmp/vrz-fuzz-" + std::to_string(getpid()) + ".VRZ").c_str()); });
-        return "/tmp/vrz-fuzz-" + std::to_string(getpid()) + ".VRZ";
-    }();
+    static const std::string path = "/tmp/vrz-fuzz-" + std::to_string(getpid()) + ".VRZ";
+    // Registered once the path is built, so the file goes before the path is destroyed.
+    [[maybe_unused]] static const int removed_at_exit = std::atexit([] { unlink(path.c_str()); });
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
