@@ -2,7 +2,7 @@
 #pragma once
 #include "console/run_state.h"
 #include "database/dir_finder.h"
-#include "selectwin/screen_size.h"
+#include "selectwin/console/screen_size.h"
 
 struct Edition {
     // -t names the directory of the change-directory script; the DOS edition changes

@@ -16,12 +16,12 @@
 #include "console/messages.h"
 #include "database/db_file.h"
 #include "database/short_name.h"
-#include "platform/dos_state.h"
+#include "platform/cmd/dos_state.h"
 #include "platform/output.h"
 #include "platform/process.h"
 #include "platform/volume.h"
-#include "selectwin/key_codes.h"
-#include "selectwin/terminal_line.h"
+#include "selectwin/console/key_codes.h"
+#include "dos/terminal_line.h"
 
 namespace {
 

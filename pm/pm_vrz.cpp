@@ -6,7 +6,7 @@
 #include "platform/drives.h"
 #include "platform/output.h"
 #include "platform/process.h"
-#include "pm/profile.h"
+#include "platform/pmwin/profile.h"
 #include "pm/resources.h"
 
 std::string front_end_directory;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/files.h"
-#include "pm/pmwin.h"
+#include "platform/pmwin/pmwin.h"
 
 // Lower-left corner of a dialog on the screen, in pixels.
 struct DialogPosition {

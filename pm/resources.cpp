@@ -4,7 +4,7 @@
 
 #include <iterator>
 
-#include "pm/resource_table.h"
+#include "platform/pmwin/resource_table.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "pm/message_table.h"
 #include "pm/pm_vrz.h"
 #include "pm/resources.h"
-#include "pm/wps_objects.h"
+#include "platform/pmwin/wps_objects.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "pm/pm_vrz.h"
 #include "pm/resources.h"
-#include "pm/wps_objects.h"
+#include "platform/pmwin/wps_objects.h"
 
 namespace {
 

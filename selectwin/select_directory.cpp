@@ -5,9 +5,9 @@
 #include "database/double_list.h"
 #include "platform/output.h"
 #include "platform/process.h"
-#include "selectwin/key_codes.h"
+#include "selectwin/console/key_codes.h"
 #include "selectwin/select_window.h"
-#include "selectwin/terminal_console.h"
+#include "selectwin/console/terminal_console.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #pragma once
 #include <memory>
 
-#include "selectwin/console.h"
-#include "selectwin/screen_size.h"
+#include "selectwin/console/console.h"
+#include "selectwin/console/screen_size.h"
 
 class DoubleList;
 

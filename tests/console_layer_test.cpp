@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "selectwin/cell_screen.h"
-#include "selectwin/key_codes.h"
-#include "selectwin/memory_console.h"
-#include "selectwin/terminal_row.h"
+#include "selectwin/console/cell_screen.h"
+#include "selectwin/console/key_codes.h"
+#include "selectwin/console/memory_console.h"
+#include "selectwin/console/terminal_row.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "dos/dos_edition.h"
-#include "platform/dos_state.h"
+#include "platform/cmd/dos_state.h"
 #include "platform/volume.h"
 #include "scoped_env.h"
 #include "test_support.h"

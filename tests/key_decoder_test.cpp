@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "selectwin/key_codes.h"
-#include "selectwin/terminal_key_decoder.h"
+#include "selectwin/console/key_codes.h"
+#include "selectwin/console/terminal_key_decoder.h"
 
 namespace {
 

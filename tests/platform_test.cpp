@@ -7,7 +7,7 @@
 #include <map>
 #include <filesystem>
 
-#include "platform/cd_script_runner.h"
+#include "platform/cmd/cd_script_runner.h"
 #include "platform/dir_enum.h"
 #include "platform/drives.h"
 #include "platform/files.h"

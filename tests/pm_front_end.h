@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "pm/profile.h"
+#include "platform/pmwin/profile.h"
 #include "pm_gui.h"
 #include "test_support.h"
 

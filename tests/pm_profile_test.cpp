@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "pm/profile.h"
+#include "platform/pmwin/profile.h"
 #include "test_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "pm/wps_objects.h"
+#include "platform/pmwin/wps_objects.h"
 #include "pm_gui.h"
 #include "scoped_env.h"
 #include "test_support.h"

@@ -10,8 +10,8 @@
 
 #include "database/double_list.h"
 #include "platform/process.h"
-#include "selectwin/key_codes.h"
-#include "selectwin/memory_console.h"
+#include "selectwin/console/key_codes.h"
+#include "selectwin/console/memory_console.h"
 #include "selectwin/select_window.h"
 #include "test_support.h"
 

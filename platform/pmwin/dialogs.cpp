@@ -1,0 +1,159 @@
+// Modal dialogs built from the program's templates, and the default dialog procedure.
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+
+#include <string>
+
+#include "platform/output.h"
+#include "platform/pmwin/controls.h"
+#include "platform/pmwin/dialog_units.h"
+#include "platform/pmwin/display.h"
+#include "platform/pmwin/pmwin.h"
+#include "platform/pmwin/resource_table.h"
+#include "platform/pmwin/trace.h"
+#include "platform/pmwin/window_table.h"
+
+namespace {
+
+// Escape cancels the dialog; closing it from the window manager is WM_CLOSE, which the
+// default dialog procedure turns into a cancel as well.
+void dialog_window_callback(Fl_Widget*, void* data) {
+    const HWND hwnd = handle_of(data);
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
+        WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    else
+        WinSendMsg(hwnd, WM_CLOSE, nullptr, nullptr);
+}
+
+std::string position_text(HWND hwnd) {
+    SWP swp{};
+    WinQueryWindowPos(hwnd, &swp);
+    return std::to_string(swp.x) + "," + std::to_string(swp.y) + " size " + std::to_string(swp.cx) +
+           "x" + std::to_string(swp.cy);
+}
+
+Fl_Widget* first_tab_stop(const WindowRecord& dialog) {
+    for (HWND child : dialog.children) {
+        const WindowRecord* control = find_window(child);
+        if (control && control->widget && (control->style & WS_TABSTOP) &&
+            control->widget->visible())
+            return control->widget;
+    }
+    return nullptr;
+}
+
+// The dialog window with its controls, WM_INITDLG sent, shown when the template says
+// so; NULLHANDLE when there is no such template.
+HWND load_dialog(HWND owner, PFNWP proc, HMODULE resources, ULONG id, PVOID params) {
+    const DialogTemplate* tmpl = find_dialog_template(resources, id);
+    if (!tmpl || tmpl->item_count == 0 || tmpl->items[0].window_class != WC_FRAME || !proc)
+        return NULLHANDLE;
+    const DialogUnits units = dialog_units();
+    const DialogItem& frame = tmpl->items[0];
+    const PixelRect area =
+        dialog_rect_to_pixels(units, frame.x, frame.y, frame.cx, frame.cy, screen_height());
+
+    WindowRecord& dialog = create_window(WindowKind::dialog);
+    const HWND hwnd = dialog.hwnd;
+    dialog.owner = owner;
+    dialog.id = frame.id;
+    dialog.style = frame.style;
+    dialog.text = frame.text ? frame.text : "";
+    dialog.proc = proc;
+    dialog.template_id = id;
+
+    auto* window = new Fl_Double_Window(area.w, area.h);
+    window->position(area.x, area.y);
+    window->copy_label(platform::cp850_for_display(dialog.text).c_str());
+    window->xclass("pm-vrz");
+    window->set_modal();
+    if (!(frame.frame_flags & FCF_TITLEBAR))
+        window->border(0);
+    dialog.widget = window;
+    for (std::size_t i = 1; i < tmpl->item_count; ++i) {
+        const DialogItem& item = tmpl->items[i];
+        const PixelRect rect =
+            dialog_rect_to_pixels(units, item.x, item.y, item.cx, item.cy, area.h);
+        dialog.children.push_back(create_control(dialog, item, rect));
+    }
+    window->end();
+    window->callback(dialog_window_callback, data_of(hwnd));
+
+    Fl_Widget* focus = first_tab_stop(dialog);
+    const bool focus_set = WinSendMsg(hwnd, WM_INITDLG, nullptr, params) != nullptr;
+    WindowRecord* record = find_window(hwnd);
+    if (!record)
+        return NULLHANDLE;
+    if ((record->style & WS_VISIBLE) && !record->dismissed) {
+        window->show();
+        if (!focus_set && focus)
+            focus->take_focus();
+        if (trace_enabled()) {
+            trace_line("dialog " + std::to_string(id) + " shown at " + position_text(hwnd));
+            for (HWND child : record->children)
+                if (const WindowRecord* control = find_window(child))
+                    trace_control(*control);
+        }
+    }
+    return hwnd;
+}
+
+// Runs the dialog's own message loop until it is dismissed; its result.
+ULONG process_dialog(HWND hwnd) {
+    QMSG msg{};
+    while (true) {
+        WindowRecord* record = find_window(hwnd);
+        if (!record)
+            return DID_ERROR;
+        if (record->dismissed)
+            return record->result;
+        if (!WinGetMsg(NULLHANDLE, &msg, NULLHANDLE, 0, 0)) {
+            // The application is ending: the dialog goes, and the loop outside sees the
+            // quit message too.
+            WinPostMsg(msg.hwnd, WM_QUIT, msg.mp1, msg.mp2);
+            WinDismissDlg(hwnd, DID_CANCEL);
+            continue;
+        }
+        WinDispatchMsg(NULLHANDLE, &msg);
+    }
+}
+
+} // namespace
+
+ULONG WinDlgBox(HWND, HWND owner, PFNWP dialog_proc, HMODULE resources, ULONG dialog_id,
+                PVOID create_params) {
+    const HWND hwnd = load_dialog(owner, dialog_proc, resources, dialog_id, create_params);
+    if (!hwnd)
+        return DID_ERROR;
+    const ULONG result = process_dialog(hwnd);
+    WinDestroyWindow(hwnd);
+    return result;
+}
+
+BOOL WinDismissDlg(HWND hwnd, ULONG result) {
+    WindowRecord* record = find_window(hwnd);
+    if (!record || record->kind != WindowKind::dialog)
+        return FALSE;
+    if (trace_enabled() && !record->dismissed)
+        trace_line("dialog " + std::to_string(record->template_id) + " dismissed " +
+                   std::to_string(result) + " at " + position_text(hwnd));
+    record->dismissed = true;
+    record->result = result;
+    if (Fl_Window* window = top_level_window(*record))
+        window->hide();
+    return TRUE;
+}
+
+MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM) {
+    switch (msg) {
+    case WM_COMMAND:
+        // A command the dialog procedure did not take ends the dialog with its value.
+        WinDismissDlg(hwnd, SHORT1FROMMP(mp1));
+        return nullptr;
+    case WM_CLOSE:
+        WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        return nullptr;
+    default:
+        return nullptr;
+    }
+}
