@@ -1,24 +1,48 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing vrz need; does nothing when
-# they are all there already.
+# The one list of the Debian packages vrz needs, in named sets; installs those of the
+# given sets that are missing, and does nothing when they are all there.
+#
+#   install-deps.sh SET...       build | gui | test       (install-deps.sh --list SET... prints them)
+#
+#   build   what building and running the console programs needs: the compiler and CMake
+#   gui     what building pm-vrz adds (FLTK 1.3)
+#   test    everything the test suite needs: build, gui, and the test tools
 set -euo pipefail
-packages=(
-  g++ cmake make pkg-config          # the build
-  libgtest-dev libgmock-dev          # unit tests
-  libfltk1.3-dev                     # pm-vrz
-  clang libclang-rt-14-dev           # fuzz targets (libFuzzer)
-  tmux zsh fish                      # terminal and shell tests
-  xvfb xdotool x11-apps imagemagick  # GUI tests and screenshots
-  plocate                            # peer in the benchmark
-)
+
+declare -A sets
+sets[build]="g++ cmake make"
+sets[gui]="libfltk1.3-dev"
+sets[test]="${sets[build]} ${sets[gui]}
+  libgtest-dev libgmock-dev
+  clang libclang-rt-14-dev
+  tmux zsh fish
+  xvfb xdotool x11-apps imagemagick
+  plocate"
+# test, line by line: unit tests; fuzz targets (libFuzzer); terminal and shell tests;
+# GUI tests and screenshots; the peer in the benchmark.
+
+list_only=0
+if [ "${1:-}" = "--list" ]; then list_only=1; shift; fi
+[ $# -gt 0 ] || { sed -n '2,10p' "$0" >&2; exit 2; }
+packages=()
+for set in "$@"; do
+  [ -n "${sets[$set]:-}" ] || { echo "install-deps.sh: no package set '$set' (build, gui, test)" >&2; exit 2; }
+  # shellcheck disable=SC2206  # the sets are blank-separated names
+  packages+=(${sets[$set]})
+done
+if ((list_only)); then printf '%s\n' "${packages[@]}" | sort -u; exit 0; fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+((${#missing[@]})) || exit 0
+command -v apt-get >/dev/null || {
+  echo "install-deps.sh: no apt-get here; install these by hand: ${missing[*]}" >&2
+  exit 1
+}
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

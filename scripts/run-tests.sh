@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole suite twice: a normal build
-# and one with AddressSanitizer and UBSan. Exits non-zero on any failure.
+# and one with AddressSanitizer and UBSan. Exits non-zero on any failure, and says how
+# long each step took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+step_start=$SECONDS
+step_done() { echo "-- $1: $((SECONDS - step_start)) s"; step_start=$SECONDS; }
+
+scripts/install-deps.sh test
+step_done "packages"
 jobs=$(nproc)
 status=0
 for variant in normal asan; do
@@ -17,7 +22,9 @@ for variant in normal asan; do
     exit 1
   fi
   grep -E 'warning' "$dir/build.log" || true
+  step_done "$variant build"
   echo "== $variant tests"
   (cd "$dir" && ctest --output-on-failure -j"$jobs") || status=1
+  step_done "$variant tests"
 done
 exit $status
