@@ -247,6 +247,20 @@ TEST_F(IndexIntegrity, AnythingButAFileInTheIndexPlaceNeverHangs) {
     }
 }
 
+// The results file is no index: it is written where it is named, also when that is no
+// regular file, and nothing is written beside it.
+TEST_F(IndexIntegrity, TheResultsFileMayBeAStreamOrDevice) {
+    tmp.mkdir("e/TOOLS");
+    ASSERT_EQ(vrz({"-rE"}).code, 1);
+    auto r = vrz({"-p=/dev/stdout", "E:tools"});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.out, "E:\\TOOLS\n");
+    r = vrz({"-p=/dev/null", "E:tools"});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(strays().empty());
+}
+
 // A drive whose root cannot be opened is not rebuilt: the old index stays byte for byte.
 TEST_F(IndexIntegrity, ADriveThatCannotBeReachedKeepsItsIndex) {
     tmp.mkdir("g/TOOLS");
