@@ -99,8 +99,9 @@ const char* database_name(RunState& state, char drive) {
 }
 
 bool database_file_present(const RunState& state) {
-    platform::TextFile file;
-    return file.open_read(state.path_buffer) == platform::FileStatus::ok;
+    // Anything but a regular file counts as absent, and is never waited on.
+    platform::File file;
+    return file.open_regular(state.path_buffer) == platform::FileStatus::ok;
 }
 
 void locate_database(RunState& state, DirFinder& finder, char drive, bool auto_create) {
@@ -112,5 +113,8 @@ void locate_database(RunState& state, DirFinder& finder, char drive, bool auto_c
 void build_database(RunState& state, DirFinder& finder, char drive) {
     std::string root = std::string(1, upper(drive)) + ":\\";
     state.path_buffer = state.program_directory + state.database_name;
+    // A root that cannot be read (an unmapped drive, a medium that is not there) would
+    // replace the database with an empty one: the database stays as it is.
+    if (!platform::directory_opens(root)) fatal_error(5, root.c_str());
     finder.update_database(root, state.path_buffer);
 }

@@ -2,6 +2,8 @@
 #include "database/db_file.h"
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <new>
 
 #include "console/messages.h"
@@ -36,14 +38,13 @@ void DbFile::reset() {
     map_.close();
     data_ = nullptr;
     size_ = 0;
-    temp_name_.clear();
+    out_file_.abandon();
     name_.clear();
     wide_ = false;
 }
 
 void DbFile::discard() {
-    file_.close();
-    platform::delete_file(temp_name_);
+    out_file_.abandon();
     writing_ = false;
 }
 
@@ -59,10 +60,14 @@ void DbFile::create(bool wide, bool long_names) {
     // The buffer first: running out of memory then leaves no file behind.
     out_.reset(new (std::nothrow) unsigned char[write_buffer_size + largest_record]);
     if (!out_) fatal_error(2);
-    // The database itself stays untouched until the new one is complete.
-    temp_name_ = name_ + ".tmp";
-    if (file_.create(temp_name_) != platform::FileStatus::ok) fatal_error(5, name_.c_str());
+    // The database itself stays untouched until the new one is complete; a rebuild of
+    // the same drive running at the same time writes a file of its own.
+    if (out_file_.create(name_, platform::AtomicFile::ReadOnlyTarget::replace) !=
+        platform::FileStatus::ok)
+        fatal_error(5, name_.c_str());
     writing_ = true;
+    // Lets a test catch a rebuild at this point, its new file begun and the old one intact.
+    if (std::getenv("VRZ_TEST_STOP_AFTER_CREATE")) std::raise(SIGSTOP);
     wide_ = wide;
     out_base_ = 0;
     out_used_ = 1 + 27 * static_cast<std::size_t>(width());
@@ -83,8 +88,9 @@ void DbFile::put_offset(unsigned char* at, std::int32_t value) const {
 void DbFile::flush(std::size_t count) {
     if (count == 0) return;
     // Links may have been patched elsewhere in the file since the last piece.
-    if (file_.seek(out_base_) != out_base_) fail_write(8);
-    if (file_.write(out_.get(), count) != static_cast<long>(count)) fail_write(6);
+    platform::File& file = out_file_.file();
+    if (file.seek(out_base_) != out_base_) fail_write(8);
+    if (file.write(out_.get(), count) != static_cast<long>(count)) fail_write(6);
     out_base_ += static_cast<std::int64_t>(count);
     out_used_ -= count;
     std::memmove(out_.get(), out_.get() + count, out_used_);
@@ -114,8 +120,9 @@ void DbFile::patch(std::int64_t at, std::int32_t value) {
     flush(out_used_);
     unsigned char bytes[4];
     put_offset(bytes, value);
-    if (at < 0 || file_.seek(at) != at) fail_write(8);
-    if (file_.write(bytes, static_cast<std::size_t>(width())) != width()) fail_write(6);
+    platform::File& file = out_file_.file();
+    if (at < 0 || file.seek(at) != at) fail_write(8);
+    if (file.write(bytes, static_cast<std::size_t>(width())) != width()) fail_write(6);
 }
 
 void DbFile::set_chain_head(int letter, std::int32_t offset) {
@@ -129,10 +136,13 @@ void DbFile::set_next(std::int32_t record, std::int32_t next) {
 void DbFile::open_read() {
     platform::FileStatus status = map_.open(name_);
     if (status == platform::FileStatus::missing) fatal_error(4, name_.c_str());
-    // The file opened but could not be mapped: as a file that cannot be read.
     if (status != platform::FileStatus::ok) {
+        // Neither mapped nor read into memory for want of memory: no damage to report.
+        if (map_.out_of_memory()) fatal_error(2);
+        // Anything but a regular file cannot be opened; a regular file that could not be
+        // read is a failed read.
         platform::File file;
-        if (file.open_read(name_) != platform::FileStatus::ok) fatal_error(4, name_.c_str());
+        if (file.open_regular(name_) != platform::FileStatus::ok) fatal_error(4, name_.c_str());
         fatal_error(7);
     }
     // Bytes beyond what any offset can reach are never looked at.
@@ -144,7 +154,9 @@ void DbFile::open_read() {
 }
 
 int DbFile::probe(bool& exists) {
-    platform::FileStatus status = file_.open_read(name_);
+    // Never waits on a FIFO or device in the database's place: that fails as any other
+    // file that cannot be opened.
+    platform::FileStatus status = file_.open_regular(name_);
     if (status == platform::FileStatus::missing) {
         exists = false;
         return 0;
@@ -179,8 +191,7 @@ void DbFile::close() {
     }
     if (writing_) {
         flush(out_used_);
-        file_.close();
-        if (!platform::rename_file(temp_name_, name_)) fail_write(5);
+        if (!out_file_.commit()) fail_write(5);
         writing_ = false;
     }
     reset();

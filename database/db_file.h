@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "database/record_layout.h"
+#include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "platform/mapped_file.h"
 
@@ -14,9 +15,10 @@
 // chain-head offsets, then records {parent, next, name length, name}. Offsets are
 // little-endian, 2 or 4 bytes wide, signed; 0 means none.
 //
-// Writing goes to "<name>.tmp" beside the database through a large buffer, and close()
-// renames it over the database only when it is complete, so a failed rebuild leaves the
-// old database in place. Reading maps the whole file read-only (a database is replaced by
+// Writing goes to a new file of its own beside the database (platform::AtomicFile) through
+// a large buffer, and close() renames it over the database only when it is complete, so a
+// failed rebuild leaves the old database in place and two rebuilds at once each replace
+// it with a whole file. Reading maps the whole file read-only (a database is replaced by
 // renaming, never rewritten in place, so the mapping keeps showing the file as it was);
 // every field read is checked against the file's end, and a field that lies outside it
 // ends the run with message 7, as does a file cut short by another process meanwhile.
@@ -31,7 +33,7 @@ public:
     void set_name(std::string_view path);
     const std::string& name() const { return name_; }
     bool wide() const { return wide_; }
-    bool is_open() const { return file_.is_open() || map_.is_open(); }
+    bool is_open() const { return file_.is_open() || map_.is_open() || writing_; }
 
     // Writing: create, append_record for the root record and every directory in
     // pre-order, set_chain_head / set_next for the links, close.
@@ -87,10 +89,10 @@ private:
 
     std::string name_;
     bool wide_ = false;
-    platform::File file_;  // open while writing, and after probe
+    platform::File file_;  // open after probe
 
-    // Writing: temporary file and the records not yet written.
-    std::string temp_name_;
+    // Writing: the new file and the records not yet written.
+    platform::AtomicFile out_file_;
     bool writing_ = false;
     std::unique_ptr<unsigned char[]> out_;
     std::size_t out_used_ = 0;

@@ -34,6 +34,15 @@ bool is_host_directory(const std::string& host) {
     return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool directory_opens(std::string_view dos) {
+    auto host = host_path(dos);
+    if (!host) return false;
+    int fd = ::open(host->c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 bool delete_file(std::string_view dos) {
     auto host = host_path(dos);
     return host && unlink(host->c_str()) == 0;
@@ -70,6 +79,28 @@ FileStatus File::open_read(std::string_view dos) {
         return FileStatus::failed;
     }
     return FileStatus::ok;
+}
+
+FileStatus File::open_regular(std::string_view dos) {
+    close();
+    auto host = host_path(dos);
+    if (!host) return FileStatus::missing;
+    // Without O_NONBLOCK, opening a FIFO waits for a writer, and a device may wait too.
+    fd_ = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) return status_of_errno(errno);
+    struct stat st;
+    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close();
+        return FileStatus::failed;
+    }
+    int flags = fcntl(fd_, F_GETFL);
+    if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+    return FileStatus::ok;
+}
+
+void File::adopt(int fd) {
+    close();
+    fd_ = fd;
 }
 
 FileStatus File::create(std::string_view dos) {

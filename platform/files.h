@@ -16,6 +16,8 @@ enum class FileStatus { ok, missing, failed };
 FileStatus path_status(std::string_view dos_path);
 // Whether a host path names a directory (following links).
 bool is_host_directory(const std::string& host_path);
+// Whether a DOS path names a directory that can be opened for reading.
+bool directory_opens(std::string_view dos_path);
 // Failure is reported but ignored by every caller.
 bool delete_file(std::string_view dos_path);
 // Renames within one directory; replaces the target.
@@ -32,6 +34,11 @@ public:
     ~File();
 
     FileStatus open_read(std::string_view dos_path);
+    // Opens read-only without ever waiting: anything but a regular file (a FIFO, a
+    // device, a socket, a directory) is a failure.
+    FileStatus open_regular(std::string_view dos_path);
+    // Takes over an open descriptor.
+    void adopt(int fd);
     // Creates a new empty file (replacing one of that name), read-write, mode 0666 & umask.
     FileStatus create(std::string_view dos_path);
     bool is_open() const { return fd_ >= 0; }

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/drives.h"
 
@@ -85,8 +86,9 @@ MappedFile::~MappedFile() {
 
 FileStatus MappedFile::open(std::string_view dos_path) {
     close();
+    out_of_memory_ = false;
     File file;
-    FileStatus status = file.open_read(dos_path);
+    FileStatus status = file.open_regular(dos_path);
     if (status != FileStatus::ok) return status;
     std::int64_t size = file.size();
     if (size < 0) return FileStatus::failed;
@@ -96,18 +98,27 @@ FileStatus MappedFile::open(std::string_view dos_path) {
     // Address space for the file and the zero pages behind it, starting at a multiple of
     // 2 MiB, then the file over its start. Where the file system holds the file in blocks
     // of that size, the kernel can then map each with one entry instead of 512, which
-    // makes reading the whole file quicker.
+    // makes reading the whole file quicker. Where there is no room for that, the file
+    // goes at any page.
     const std::size_t huge = std::size_t{2} << 20;
     std::size_t reserved = length + huge;
     void* reservation =
         mmap(nullptr, reserved, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (reservation == MAP_FAILED) return FileStatus::failed;
-    auto base = reinterpret_cast<std::uintptr_t>(reservation);
-    void* region = reinterpret_cast<void*>((base + huge - 1) & ~(huge - 1));
+    void* region = nullptr;
+    if (reservation != MAP_FAILED) {
+        auto base = reinterpret_cast<std::uintptr_t>(reservation);
+        region = reinterpret_cast<void*>((base + huge - 1) & ~(huge - 1));
+    } else {
+        reserved = length;
+        reservation =
+            mmap(nullptr, reserved, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (reservation == MAP_FAILED) return read_into_memory(file, size);
+        region = reservation;
+    }
     if (size > 0 && mmap(region, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE | MAP_FIXED,
                          file.descriptor(), 0) == MAP_FAILED) {
         munmap(reservation, reserved);
-        return FileStatus::failed;
+        return read_into_memory(file, size);
     }
     if (size > 0) madvise(region, static_cast<std::size_t>(size), MADV_HUGEPAGE);
     region_ = region;
@@ -118,13 +129,42 @@ FileStatus MappedFile::open(std::string_view dos_path) {
     return FileStatus::ok;
 }
 
+FileStatus MappedFile::read_into_memory(File& file, std::int64_t size) {
+    const auto bytes = static_cast<std::size_t>(size);
+    auto* copy = static_cast<unsigned char*>(std::calloc(bytes + padding, 1));
+    if (!copy) {
+        out_of_memory_ = true;
+        return FileStatus::failed;
+    }
+    long done = file.read(copy, bytes);
+    if (done < 0) {
+        std::free(copy);
+        return FileStatus::failed;
+    }
+    copy_ = copy;
+    region_ = copy;
+    size_ = bytes;
+    // Cut short by another process since its size was taken: what was read is not the file.
+    copy_short_ = static_cast<std::size_t>(done) < bytes;
+    return FileStatus::ok;
+}
+
 bool MappedFile::cut_short() const {
+    if (copy_) return copy_short_;
     Guard* g = region_ ? guard_of(region_) : nullptr;
     return g && g->cut.load();
 }
 
 void MappedFile::close() {
     if (!region_) return;
+    if (copy_) {
+        std::free(copy_);
+        copy_ = nullptr;
+        copy_short_ = false;
+        region_ = nullptr;
+        size_ = 0;
+        return;
+    }
     release_guard(static_cast<char*>(region_));
     munmap(reservation_, reserved_);
     region_ = nullptr;

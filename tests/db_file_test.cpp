@@ -4,8 +4,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "database/db_file.h"
 #include "database/dir_finder.h"
@@ -27,6 +30,14 @@ struct DatabaseFixture : ::testing::Test {
     // Progress lines go out now rather than with a later death test's child.
     void TearDown() override { platform::flush_stdout(); }
     std::string db_bytes(const std::string& name = "DRV_E.VRZ") { return program.read(name); }
+    // The names in the program directory: no file of a build may stay behind.
+    std::vector<std::string> program_files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(program.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     // Builds drive E's database as P:\DRV_E.VRZ with a finder of its own; the progress
     // lines it prints.
     std::string build(DirFinder::LabelSource label) {
@@ -52,7 +63,7 @@ TEST_F(DatabaseFile, ExampleDriveGivesTheEightyThreeBytes) {
         'T', 'O', 'O', 'L', 'S', 0x40, 0x00, 0x00, 0x00, 0x04, 'T', 'E', 'M', 'P'};
     EXPECT_EQ(db_bytes(), std::string(reinterpret_cast<const char*>(expected), 83));
     EXPECT_EQ(db_bytes(), test::example_database(2));
-    EXPECT_FALSE(program.exists("DRV_E.VRZ.tmp"));
+    EXPECT_EQ(program_files(), std::vector<std::string>{"DRV_E.VRZ"});
 }
 
 TEST_F(DatabaseFile, RebuildSaysAktualisiereAndReplacesTheFile) {
@@ -215,13 +226,16 @@ TEST_F(DatabaseFile, StatisticsGrowAcrossDrivesOfOneRun) {
 }
 
 TEST_F(DatabaseFile, ACreateThatFailsKeepsTheOldDatabase) {
-    program.write("DRV_E.VRZ", "old");
-    program.mkdir("DRV_E.VRZ.tmp");  // the new file cannot be made
+    // A database name so long that the new file's name, which adds to it, is too long
+    // for the file system: the new file cannot be made.
+    const std::string name(250, 'D');
+    program.write(name, "old");
     DirFinder finder;
     finder.ways.label_source = no_label;
-    EXPECT_EXIT(finder.update_database("E:\\", "P:\\DRV_E.VRZ"), testing::ExitedWithCode(5),
-                "Fehler : eine Datenbank konnte nicht erzeugt werden  \\(P:\\\\DRV_E.VRZ\\)");
-    EXPECT_EQ(db_bytes(), "old");
+    EXPECT_EXIT(finder.update_database("E:\\", "P:\\" + name), testing::ExitedWithCode(5),
+                "Fehler : eine Datenbank konnte nicht erzeugt werden  \\(P:\\\\D+\\)");
+    EXPECT_EQ(db_bytes(name), "old");
+    EXPECT_EQ(program_files(), std::vector<std::string>{name});
 }
 
 TEST_F(DatabaseFile, ARenameThatFailsRemovesTheNewFile) {
@@ -230,7 +244,7 @@ TEST_F(DatabaseFile, ARenameThatFailsRemovesTheNewFile) {
     tree.add_directory(nullptr, "TOOLS");
     EXPECT_EXIT(tree.write_database("P:\\DRV_E.VRZ", false, false, ""), testing::ExitedWithCode(5),
                 "\\(P:\\\\DRV_E.VRZ\\)");
-    EXPECT_FALSE(program.exists("DRV_E.VRZ.tmp"));
+    EXPECT_EQ(program_files(), std::vector<std::string>{"DRV_E.VRZ"});
     EXPECT_TRUE(program.exists("DRV_E.VRZ/inside"));
 }
 
@@ -249,7 +263,7 @@ TEST_F(DatabaseFile, AWriteThatFailsKeepsTheOldDatabaseAndRemovesTheNewFile) {
     EXPECT_EXIT(build_with_small_file_limit(), testing::ExitedWithCode(6),
                 "Fehler : Datei - Schreibzugriff schlug fehl\n$");
     EXPECT_EQ(db_bytes(), "old");
-    EXPECT_FALSE(program.exists("DRV_E.VRZ.tmp"));
+    EXPECT_EQ(program_files(), std::vector<std::string>{"DRV_E.VRZ"});
 }
 
 TEST_F(DatabaseFile, ANameLongerThanALengthByteEndsWithMessage3) {

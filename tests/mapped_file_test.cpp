@@ -1,5 +1,6 @@
 // Mapping a file read-only: its bytes, zeros behind them, and a file cut short meanwhile.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -50,6 +51,46 @@ TEST(MappedFile, AFileCutShortReadsAsZerosInsteadOfEndingTheProcess) {
     // The next mapping starts afresh.
     ASSERT_EQ(file.open(path), platform::FileStatus::ok);
     EXPECT_FALSE(file.cut_short());
+}
+
+}  // namespace
+
+namespace {
+
+// A file system that does not map files: the file is read into memory instead, with the
+// same zeros behind it.
+TEST(MappedFile, AFileThatCannotBeMappedIsReadInstead) {
+    const std::string path = "/sys/kernel/notes";  // a sysfs file: mmap fails with ENODEV
+    std::string bytes = test::read_file(path);
+    if (bytes.empty()) GTEST_SKIP() << path << " cannot be read here";
+    platform::MappedFile file;
+    ASSERT_EQ(file.open(path), platform::FileStatus::ok);
+    ASSERT_EQ(file.size(), bytes.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data()), file.size()), bytes);
+    for (std::size_t i = 0; i < platform::MappedFile::padding; ++i)
+        ASSERT_EQ(file.data()[bytes.size() + i], 0) << i;
+    EXPECT_FALSE(file.cut_short());
+    EXPECT_FALSE(file.out_of_memory());
+    file.close();
+    EXPECT_FALSE(file.is_open());
+}
+
+// Opening never waits for a writer or a device: anything but a regular file fails.
+TEST(MappedFile, AnythingButARegularFileFailsWithoutWaiting) {
+    test::TempDir dir;
+    std::string fifo = dir.path() + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string link = dir.path() + "/device";
+    ASSERT_EQ(symlink("/dev/zero", link.c_str()), 0);
+    platform::MappedFile file;
+    // An open that waits ends the test binary (SIGALRM) instead of hanging it.
+    alarm(10);
+    for (const std::string& path : {fifo, link, std::string("/dev/null"), dir.path()}) {
+        EXPECT_EQ(file.open(path), platform::FileStatus::failed) << path;
+        EXPECT_FALSE(file.is_open());
+        EXPECT_FALSE(file.out_of_memory());
+    }
+    alarm(0);
 }
 
 }  // namespace

@@ -300,6 +300,48 @@ TEST_F(DriveFixture, ChangeDirectoryScriptLeavesTheCallerInTheChosenDirectory) {
     }
 }
 
+// As on DOS, ".." stops at the drive's root, whatever a script (or a forged name in it)
+// says; a slash separates names as a backslash does, so it cannot hide a "..".
+TEST_F(DriveFixture, DotDotNeverLeadsAboveTheDriveRoot) {
+    std::string e = tmp.mkdir("drives/e");
+    tmp.mkdir("drives/e/TOOLS/BIN");
+    tmp.mkdir("drives/e/etc");
+    std::string c = tmp.mkdir("drives/c");
+    tmp.mkdir("drives/c/SUB");
+    tmp.mkdir("drives/outside");
+    tmp.mkdir("drives/e/TOOLS/outside");
+    map("C=" + c + ";E=" + e);
+    enter(c + "/SUB");
+    struct Case {
+        std::string script;
+        std::string directory;  // empty when the script must fail
+    };
+    const Case cases[] = {
+        {"CD \"E:\\..\\..\\..\\..\\etc\"\r\nE:\r\n", e + "/etc"},
+        {"CD \"E:\\..\"\r\nE:\r\n", e},
+        {"CD \"E:\\..\\outside\"\r\nE:\r\n", ""},
+        {"CD \"E:\\TOOLS\\..\\..\\outside\"\r\nE:\r\n", ""},
+        {"CD \"E:\\TOOLS/../../outside\"\r\nE:\r\n", ""},
+        {"CD \"E:\\TOOLS/../TOOLS/BIN\"\r\nE:\r\n", e + "/TOOLS/BIN"},
+        {"CD \"E:\\TOOLS\\BIN\\..\\.\\..\\TOOLS\"\r\nE:\r\n", e + "/TOOLS"},
+        {"E:\r\nCD ..\r\n", e},
+        {"E:\r\nCD TOOLS\r\nCD ..\\..\\..\\TOOLS\\outside\r\n", e + "/TOOLS/outside"},
+        // From the current directory of C, which is C:\SUB.
+        {"CD ..\r\n", c},
+        {"CD ..\\..\\outside\r\n", ""},
+        {"CD ..\\..\\..\\SUB\r\n", c + "/SUB"},
+    };
+    for (const auto& s : cases) {
+        auto outcome = platform::run_cd_script_text(s.script);
+        if (s.directory.empty()) {
+            EXPECT_FALSE(outcome.directory.has_value()) << s.script << outcome.directory.value_or("");
+            EXPECT_FALSE(outcome.error.empty());
+        } else {
+            EXPECT_EQ(outcome.directory, s.directory) << s.script << outcome.error;
+        }
+    }
+}
+
 TEST_F(DriveFixture, AChangeDirectoryScriptThatCannotBeReadIsAnError) {
     // A file that opens but fails every read from its start: this process's memory.
     map("C=" + tmp.mkdir("c") + ";P=/proc/self");

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cctype>
+#include <vector>
 
 #include "platform/drives.h"
 #include "platform/files.h"
@@ -67,20 +68,49 @@ private:
             drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
             rest.remove_prefix(2);
         }
-        // A path from the drive's root, or one from its current directory.
-        std::optional<std::string> host;
-        if (!rest.empty() && rest.front() == '\\') {
-            host = host_path(std::string(1, drive) + ":" + std::string(rest));
-        } else if (auto base = directory_of(drive)) {
-            host = *base;
-            if (!rest.empty()) {
-                *host += '/';
-                for (char c : rest) *host += c == '\\' ? '/' : c;
-            }
-        }
+        auto host = resolve(drive, rest);
         if (!host || !is_host_directory(*host)) return not_found;
         directories_[drive - 'A'] = *host;
         return {};
+    }
+
+    // The host directory that a path names on the drive: from its root when the path
+    // begins with a backslash, else from its current directory. As on DOS, ".." goes up
+    // one level but never above the root, and "." stays; a slash separates like a
+    // backslash, as it would in the host path.
+    std::optional<std::string> resolve(char drive, std::string_view rest) {
+        auto root = drive_root(drive);
+        if (!root) return std::nullopt;
+        std::vector<std::string> names;
+        auto take = [&names](std::string_view path, char separator) {
+            while (!path.empty()) {
+                std::size_t end = path.find_first_of(separator == '/' ? "/" : "\\/");
+                std::string_view name = path.substr(0, end);
+                if (name == "..") {
+                    if (!names.empty()) names.pop_back();
+                } else if (!name.empty() && name != ".") {
+                    names.emplace_back(name);
+                }
+                if (end == std::string_view::npos) break;
+                path.remove_prefix(end + 1);
+            }
+        };
+        if (rest.empty() || rest.front() != '\\') {
+            auto base = directory_of(drive);
+            if (!base) return std::nullopt;
+            // The current directory lies below the root; its names are the start.
+            if (*root == "/")
+                take(*base, '/');
+            else if (base->compare(0, root->size(), *root) == 0)
+                take(std::string_view(*base).substr(root->size()), '/');
+        }
+        take(rest, '\\');
+        std::string host = *root;
+        for (const std::string& name : names) {
+            if (host.empty() || host.back() != '/') host += '/';
+            host += name;
+        }
+        return host;
     }
 
     // The host directory of the drive: the last one changed to, at first its root.

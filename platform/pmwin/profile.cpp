@@ -23,6 +23,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/atomic_file.h"
 #include "platform/drives.h"
 
 namespace {
@@ -136,7 +137,8 @@ std::optional<Entries> decode(const std::string& bytes) {
 enum class ReadResult { ok, missing, failed };
 
 ReadResult read_whole(const std::string& path, std::string& bytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO in the profile's place must not hold the program up.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? ReadResult::missing : ReadResult::failed;
     struct stat st;
@@ -170,32 +172,14 @@ ReadResult read_whole(const std::string& path, std::string& bytes) {
 // Writes the bytes to a new file beside the target and renames it over the target,
 // so that a reader sees the old file or the new one, never a part.
 bool replace_file(const std::string& path, const std::string& bytes) {
-    std::string temp = path + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0)
+    platform::AtomicFile out;
+    if (out.create_host(path, platform::AtomicFile::ReadOnlyTarget::replace) != platform::FileStatus::ok)
         return false;
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool ok = fchmod(fd, 0666 & ~mask) == 0;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<std::size_t>(n);
-    }
-    if (ok && fsync(fd) != 0)
-        ok = false;
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && rename(temp.c_str(), path.c_str()) != 0)
-        ok = false;
-    if (!ok)
-        unlink(temp.c_str());
-    return ok;
+    platform::File& file = out.file();
+    if (file.write(bytes.data(), bytes.size()) != static_cast<long>(bytes.size()) ||
+        fsync(file.descriptor()) != 0)
+        return false;  // the new file goes with `out`
+    return out.commit();
 }
 
 Profile* find_profile(HINI hini) {
