@@ -185,7 +185,8 @@ void SelectWindow::draw_window(int top_entry) {
 void SelectWindow::fit_screen() {
     const Console::Position now = console_.query();
     console_.set_window(1, 1, now.right, now.bottom);
-    console_.restore_cells(frame_left_, frame_top_, frame_right_, frame_bottom_, saved_cells_.get());
+    console_.restore_cells(frame_left_, frame_top_, frame_right_, frame_bottom_,
+                           saved_cells_.get());
     lay_out(now.right, now.bottom);
     // The highlight stays where it was in the list area as far as the area still reaches,
     // and the area is never left half empty while entries lie above it.
@@ -201,7 +202,8 @@ void SelectWindow::fit_screen() {
 
 void SelectWindow::close_window() {
     console_.set_window(1, 1, screen_columns_, screen_lines_);
-    console_.restore_cells(frame_left_, frame_top_, frame_right_, frame_bottom_, saved_cells_.get());
+    console_.restore_cells(frame_left_, frame_top_, frame_right_, frame_bottom_,
+                           saved_cells_.get());
     saved_cells_.reset();
     title_.reset();
     line_buffer_.reset();

@@ -632,7 +632,8 @@ std::string stray_glyphs(const CellScreen& screen) {
         while (i < shown.size()) {
             const unsigned char c = static_cast<unsigned char>(shown[i]);
             if (c < 0x80) {
-                if (c < 0x20 || c == 0x7F) found += "a control byte on line " + std::to_string(y) + "; ";
+                if (c < 0x20 || c == 0x7F)
+                    found += "a control byte on line " + std::to_string(y) + "; ";
                 ++i;
                 continue;
             }
@@ -759,7 +760,8 @@ TEST(SmallScreen, EverySizeKeepsTheKeysAndTheGlyphs) {
         "C:\\" + std::string(90, 'x') + "\xC3\xBC" "ber", "C:\\\xC3\x9C" "BER", "C:\\ABC",
         "D:\\\xE4\xB8\xAD\xE6\x96\x87", "D:\\Ärger\\" + std::string(40, 'y'), "E:\\caf\xC3\xA9",
     };
-    for (int columns : {1, 2, 3, 5, 10, 18, 19, 20, 21, 30, 40, 50, 59, 60, 61, 70, 72, 73, 74, 80}) {
+    const int widths[] = {1, 2, 3, 5, 10, 18, 19, 20, 21, 30, 40, 50, 59, 60, 61, 70, 72, 73, 74, 80};
+    for (int columns : widths) {
         for (int lines : {1, 2, 3, 4, 5, 6, 8, 10, 13, 14, 15, 16, 25}) {
             for (int count : {2, 6, 30}) {
                 MemoryConsole screen(columns, lines);
@@ -793,7 +795,10 @@ TEST(SmallScreen, AResizeRedrawsToTheNewSize) {
     std::vector<std::string> entries;
     for (int k = 1; k <= 20; ++k) entries.push_back(k == 1 ? long_path(70) : path(k));
     for (const std::string& e : entries) list.append(e);
-    std::vector<std::string> seen;  // the screen at each read, its lines ended by "\n"
+    // The screen at each read, its lines ended by "\n". A key is two reads (0 and its
+    // scan code), and so is a resize: the window laid out at 50 columns is seen at read
+    // 31, after 14 Downs and the resize.
+    std::vector<std::string> seen;
     int reads = 0;
     screen.on_read([&](const MemoryConsole& s) {
         ++reads;

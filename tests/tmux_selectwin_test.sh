@@ -154,10 +154,10 @@ check "utf8: Enter ends the driver" finished utf8
 check "utf8: the UTF-8 path is chosen byte for byte" equals "$(result utf8 RESULT)" 'E:\über'
 check "utf8: the terminal is as before" restored utf8
 
-# The screen size: the terminal's lines, or its width by 25 lines.
-for case in "30 terminal 12" "30 -25 10"; do
+# The screen size: the terminal's lines, or its width by 25 lines (fewer on a lower one).
+for case in "30 terminal 12" "30 -25 10" "10 -25 2"; do
     read -r height option frame_line <<<"$case"
-    name="size$option"
+    name="size$option-$height"
     scenario "$name" 'C:\EINS' 'C:\ZWEI' 'C:\DREI'
     if [ "$option" = terminal ]; then start "$name" "$height"; else start "$name" "$height" "$option"; fi
     check "$name: the window opens" open_window "$name"

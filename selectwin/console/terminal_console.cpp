@@ -179,11 +179,13 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(ScreenSize size, std::str
 // A PC text mode has 25 lines; a terminal with fewer shows a screen of its own height,
 // so that the window is never drawn below the terminal's last line.
 int TerminalConsole::screen_lines(int terminal_lines) const {
-    return size_ == ScreenSize::terminal_width_by_25 ? std::min(terminal_lines, 25) : terminal_lines;
+    return size_ == ScreenSize::terminal_width_by_25 ? std::min(terminal_lines, 25)
+                                                     : terminal_lines;
 }
 
 TerminalConsole::TerminalConsole(int fd, int columns, int lines, ScreenSize size)
-    : CellScreenConsole(columns, size == ScreenSize::terminal_width_by_25 ? std::min(lines, 25) : lines),
+    : CellScreenConsole(columns,
+                        size == ScreenSize::terminal_width_by_25 ? std::min(lines, 25) : lines),
       fd_(fd),
       size_(size),
       terminal_columns_(columns),

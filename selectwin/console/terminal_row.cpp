@@ -48,7 +48,8 @@ bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 std::string bytes_of_write(std::span<const Cell> cells, const Cell& one) {
     std::string bytes;
     for (const Cell& c : cells)
-        if (c.run == one.run && c.attribute == one.attribute) bytes.push_back(static_cast<char>(c.byte));
+        if (c.run == one.run && c.attribute == one.attribute)
+            bytes.push_back(static_cast<char>(c.byte));
     return bytes;
 }
 
