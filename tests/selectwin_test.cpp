@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -616,7 +615,6 @@ TEST(SelectDirectory, WithoutATerminalEndsWithAClearErrorAndCodeOne) {
 // names; never a character made of frame bytes (such as "\xC4\xBF" read as U+013F) and
 // never a control byte.
 std::string stray_glyphs(const CellScreen& screen) {
-    static const std::regex sgr("\x1b\\[[0-9;]*m");
     static const std::set<std::string> allowed = [] {
         std::set<std::string> glyphs = {"ä", "ö", "ü", "ß", "Ä", "Ö", "Ü", "é", "中", "文"};
         for (int b = 0x80; b <= 0xFF; ++b)
@@ -627,7 +625,18 @@ std::string stray_glyphs(const CellScreen& screen) {
     }();
     std::string found;
     for (int y = 1; y <= screen.lines(); ++y) {
-        const std::string shown = std::regex_replace(render_terminal_row(screen.row(y)), sgr, "");
+        std::string shown;  // without the colour sequences
+        const std::string sent = render_terminal_row(screen.row(y));
+        for (std::size_t k = 0; k < sent.size(); ++k) {
+            if (sent.compare(k, 2, "\x1b[") == 0) {
+                const std::size_t end = sent.find('m', k);
+                if (end != std::string::npos) {
+                    k = end;
+                    continue;
+                }
+            }
+            shown.push_back(sent[k]);
+        }
         std::size_t i = 0;
         while (i < shown.size()) {
             const unsigned char c = static_cast<unsigned char>(shown[i]);
