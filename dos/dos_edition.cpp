@@ -34,9 +34,20 @@ std::string find_first_label(char drive) {
     return name->substr(0, 12);
 }
 
-// Reads the answer on the terminal: the cursor goes back onto the N, and the key is
-// echoed over it. The terminal has its modes back before anything else is written.
+// Reads the answer: from standard input when that is redirected (one byte, as DOS reads
+// its console input; an empty input answers N), else on the terminal, where the cursor
+// goes back onto the N and the key is echoed over it. The terminal has its modes back
+// before anything else is written.
 int read_answer() {
+    if (input_is_redirected()) {
+        const int key = read_redirected_key();
+        // Where the question shows, so does the answer; a control byte is not shown.
+        if (output_is_terminal() && key >= 0x20 && key != 0x7F) {
+            platform::write_stdout(std::string{'\b', static_cast<char>(key)});
+            platform::flush_stdout();
+        }
+        return key;
+    }
     std::string problem;
     std::unique_ptr<TerminalLine> line = TerminalLine::open(problem);
     if (!line) {

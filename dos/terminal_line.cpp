@@ -34,24 +34,6 @@ void give_back_modes() {
     tcsetattr(tty, TCSADRAIN, &saved_modes);
 }
 
-// Raw input without any signal keys: the question takes every key as its answer.
-termios make_raw(termios modes) {
-    modes = raw_modes_of(modes);
-    modes.c_lflag &= ~static_cast<tcflag_t>(ISIG);
-    return modes;
-}
-
-// A signal from outside ends the program as it would have, with the modes back first.
-void on_end(int signal_number) {
-    give_back_modes();
-    restore_default_action(signal_number);
-    raise(signal_number);
-}
-
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-struct sigaction previous_actions[std::size(ending_signals)];
-
-
 }  // namespace
 
 std::unique_ptr<TerminalLine> TerminalLine::open(std::string& problem) {
@@ -68,17 +50,9 @@ std::unique_ptr<TerminalLine> TerminalLine::open(std::string& problem) {
     }
     tty = fd;
     saved_modes = modes;
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_handler = on_end;
-    for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
-        sigaction(ending_signals[i], nullptr, &previous_actions[i]);
-        // A signal the caller ignores (nohup) stays ignored.
-        if (previous_actions[i].sa_handler != SIG_IGN)
-            sigaction(ending_signals[i], &action, nullptr);
-    }
+    catch_ending_signals();
     platform::set_restore_hook(give_back_modes);
-    const termios raw = make_raw(modes);
+    const termios raw = raw_modes_of(modes);
     tcsetattr(fd, TCSADRAIN, &raw);
     taken = 1;
     return std::unique_ptr<TerminalLine>(new TerminalLine(fd));
@@ -87,8 +61,7 @@ std::unique_ptr<TerminalLine> TerminalLine::open(std::string& problem) {
 TerminalLine::~TerminalLine() {
     give_back_modes();
     platform::set_restore_hook(nullptr);
-    for (std::size_t i = 0; i < std::size(ending_signals); ++i)
-        sigaction(ending_signals[i], &previous_actions[i], nullptr);
+    release_ending_signals();
     ::close(fd_);
     tty = -1;
 }
@@ -105,8 +78,13 @@ int TerminalLine::read_key() {
     for (;;) {
         const auto waited = duration_cast<milliseconds>(steady_clock::now() - last_byte);
         const DecodedKeys decoded = decode_terminal_keys(input_, waited);
+        for (int code : decoded.keys) {
+            // Ctrl-Z answers nothing: the question waits on, and is never stopped.
+            if (code == key::ctrl_z) continue;
+            input_.clear();
+            return code == key::ctrl_c || code == key::ctrl_backslash ? key::escape : code;
+        }
         input_.erase(0, decoded.consumed);
-        if (!decoded.keys.empty()) return decoded.keys.front();
 
         // With the start of an escape sequence, wait only until it has had its time.
         int timeout = -1;
@@ -124,6 +102,20 @@ int TerminalLine::read_key() {
         if (n <= 0) return key::escape;
         input_.append(bytes, static_cast<std::size_t>(n));
         last_byte = steady_clock::now();
+    }
+}
+
+bool input_is_redirected() { return isatty(STDIN_FILENO) == 0; }
+
+bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
+
+int read_redirected_key() {
+    unsigned char byte = 0;
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+        if (n == 1) return byte;
+        if (n < 0 && errno == EINTR) continue;
+        return 'N';
     }
 }
 

@@ -19,8 +19,8 @@ public:
     // One column to the left; at the line's first column nothing happens.
     void cursor_left();
     // Waits for one key, as get_key gives it: the character (1..255), or 256 + scan code
-    // for an extended key. Ctrl-C, Ctrl-Z and Ctrl-\ are characters here, as the DOS
-    // direct console input reads them; a terminal that has gone reads as Esc.
+    // for an extended key. Ctrl-C and Ctrl-\ are keys, not signals, and read as Esc;
+    // Ctrl-Z is passed over; a terminal that has gone reads as Esc.
     int read_key();
     // Writes the character at the cursor as the console does: CR, LF, BS and BEL act,
     // every other byte shows as its code-page-850 glyph and the cursor moves on.
@@ -32,3 +32,12 @@ private:
     int fd_;
     std::string input_;  // bytes read and not yet decoded
 };
+
+// DOS reads console input from standard input when that is redirected, and so does the
+// question: whether standard input is anything but a terminal.
+bool input_is_redirected();
+// Whether standard output is a terminal, where the question stands.
+bool output_is_terminal();
+// The next byte of redirected standard input, taken as the key; its end (or an error
+// reading it) is the answer N.
+int read_redirected_key();

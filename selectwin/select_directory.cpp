@@ -52,6 +52,7 @@ const char* select_directory(DoubleList& list, Console& console) {
         case key::end: window.shift_end(); break;
         case key::down: window.line_down(); break;
         case key::page_down: window.page_down(); break;
+        case key::screen_resized: window.fit_screen(); break;
         default:
             if ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z'))
                 window.jump_to_letter(code);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "console/messages.h"
 #include "database/double_list.h"
@@ -42,11 +43,27 @@ int ascii_upper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 void SelectWindow::set_normal() {
     console_.set_foreground(0);
     console_.set_background(15);
+    attribute_ = normal_attribute;
 }
 
 void SelectWindow::set_highlight() {
     console_.set_foreground(15);
     console_.set_background(0);
+    attribute_ = highlight_attribute;
+}
+
+void SelectWindow::put_text_at(int column, int line, std::string_view text) {
+    if (text.empty()) return;
+    console_.move_cursor(column, line);
+    if (line != screen_lines_ || column + static_cast<int>(text.size()) - 1 != screen_columns_) {
+        console_.write_text(text);
+        return;
+    }
+    // Written as text, the screen's last cell would take the cursor past the screen's
+    // end, which scrolls the whole screen up a line: it is put in place as a cell.
+    console_.write_text(text.substr(0, text.size() - 1));
+    const unsigned char cell[2] = {static_cast<unsigned char>(text.back()), attribute_};
+    console_.restore_cells(screen_columns_, screen_lines_, screen_columns_, screen_lines_, cell);
 }
 
 // The list area and the frame's right column: the extra column keeps a line of exactly
@@ -65,8 +82,8 @@ void SelectWindow::fill_line(const char* text, bool pad) {
 
 void SelectWindow::open_window(DoubleList& list, const char* title, int width, int max_rows) {
     if (width > max_line) fatal_error(3);
-    width_ = width;
-    max_rows_ = max_rows;
+    wanted_width_ = width;
+    wanted_max_rows_ = max_rows;
     list_ = &list;
     line_buffer_ = allocate<char>(max_line + 1);
     const std::size_t title_size = std::strlen(title) + 1;
@@ -74,61 +91,119 @@ void SelectWindow::open_window(DoubleList& list, const char* title, int width, i
     std::memcpy(title_.get(), title, title_size);
 
     count_ = list.count();
-    if (count_ > max_rows_) {
-        rows_ = max_rows_;
-        scroll_mode_ = 1;
-    } else {
-        rows_ = count_;
-        scroll_mode_ = 0;
-    }
     const Console::Position at_open = console_.query();
-    screen_columns_ = at_open.right;
-    screen_lines_ = at_open.bottom;
     saved_column_ = at_open.column;
     saved_line_ = at_open.line;
-    left_ = (screen_columns_ - width_) / 2;
-    right_ = left_ + width_ - 1;
-    top_ = (screen_lines_ - rows_) / 2;
-    bottom_ = top_ + rows_ - 1;
+    lay_out(at_open.right, at_open.bottom);
+    row_ = 1;
+    index_ = 1;
+    shift_ = 0;
+    draw_window(1);
+}
 
+// Where the screen leaves room, the window is centred by the system's own formula
+// (which needs two cells beside the list on either side before the frame lies fully on
+// the screen). Where it does not, the frame is centred on what room there is, and the
+// list gives up columns or lines.
+void SelectWindow::lay_out(int screen_columns, int screen_lines) {
+    screen_columns_ = screen_columns;
+    screen_lines_ = screen_lines;
+    // Below this the frame would leave too little of the list to read: the list alone.
+    constexpr int least_framed_columns = 20;
+    constexpr int least_framed_lines = 5;
+    framed_ = screen_columns >= least_framed_columns && screen_lines >= least_framed_lines;
+    const int frame = framed_ ? 1 : 0;
+
+    const int wanted_rows = std::min(count_, wanted_max_rows_);
+    if (framed_ && screen_columns - wanted_width_ >= 4) {
+        width_ = wanted_width_;
+        left_ = (screen_columns - width_) / 2;
+    } else if (framed_) {
+        width_ = std::min(wanted_width_, screen_columns - 2);
+        left_ = (screen_columns - width_ - 2) / 2 + 2;
+    } else {
+        // The column right of the list carries the scroll marks.
+        width_ = std::max(std::min(wanted_width_, screen_columns - 1), 0);
+        left_ = (screen_columns - 1 - width_) / 2 + 1;
+    }
+    if (framed_ && screen_lines - wanted_rows >= 4) {
+        max_rows_ = wanted_max_rows_;
+        rows_ = wanted_rows;
+        top_ = (screen_lines - rows_) / 2;
+    } else {
+        max_rows_ = std::min(wanted_max_rows_, screen_lines - 2 * frame);
+        rows_ = std::min(count_, max_rows_);
+        top_ = (screen_lines - rows_ - 2 * frame) / 2 + 1 + frame;
+    }
+    scroll_mode_ = count_ > max_rows_ ? 1 : 0;
+    right_ = left_ + width_ - 1;
+    bottom_ = top_ + rows_ - 1;
+    frame_left_ = left_ - frame;
+    frame_top_ = top_ - frame;
+    frame_right_ = right_ + 1;
+    frame_bottom_ = bottom_ + frame;
+}
+
+void SelectWindow::draw_window(int top_entry) {
     saved_cells_ = allocate<unsigned char>(static_cast<std::size_t>(width_ + 3) *
                                            static_cast<std::size_t>(rows_ + 3) * 2);
-    console_.save_cells(left_ - 1, top_ - 1, right_ + 1, bottom_ + 1, saved_cells_.get());
+    console_.save_cells(frame_left_, frame_top_, frame_right_, frame_bottom_, saved_cells_.get());
     console_.set_cursor_shape(Console::CursorShape::hidden);
 
-    console_.set_window(left_ - 1, top_ - 1, right_ + 1, bottom_ + 1);
+    console_.set_window(frame_left_, frame_top_, frame_right_, frame_bottom_);
     set_normal();
     console_.clear();
 
     console_.set_window(1, 1, screen_columns_, screen_lines_);
-    if (scroll_mode_)
-        draw_scroll_frame(left_ - 1, top_ - 1, right_ + 1, bottom_ + 1);
+    if (!framed_)
+        draw_right_column(frame_right_, top_, scroll_mode_);
+    else if (scroll_mode_)
+        draw_scroll_frame(frame_left_, frame_top_, frame_right_, frame_bottom_);
     else
-        draw_frame(left_ - 1, top_ - 1, right_ + 1, bottom_ + 1);
+        draw_frame(frame_left_, frame_top_, frame_right_, frame_bottom_);
 
     use_list_window();
-    const char* text = list.first();
+    const char* text = list_->first();
+    for (int k = 1; k < top_entry; ++k) text = list_->next();
     for (int line = 1; line <= rows_; ++line) {
         fill_line(text, false);
         put_clipped(line_buffer_.get());
         if (line < rows_) {
             console_.write_text("\r\n");
-            text = list.next();
+            text = list_->next();
         }
     }
 
-    row_ = 1;
-    console_.move_cursor(1, 1);
-    current_ = list.first();
-    index_ = 1;
-    shift_ = 0;
+    // The list's cursor back on the highlighted entry.
+    current_ = list_->first();
+    for (int k = 1; k < index_; ++k) current_ = list_->next();
+    console_.move_cursor(1, row_);
     previous_ = nullptr;
     show_current();
 }
 
+void SelectWindow::fit_screen() {
+    const Console::Position now = console_.query();
+    console_.set_window(1, 1, now.right, now.bottom);
+    console_.restore_cells(frame_left_, frame_top_, frame_right_, frame_bottom_,
+                           saved_cells_.get());
+    lay_out(now.right, now.bottom);
+    // The highlight stays where it was in the list area as far as the area still reaches,
+    // and the area is never left half empty while entries lie above it.
+    row_ = std::clamp(row_, 1, std::max(rows_, 1));
+    int top_entry = index_ - row_ + 1;
+    if (top_entry + rows_ - 1 > count_) {
+        top_entry = std::max(count_ - rows_ + 1, 1);
+        row_ = index_ - top_entry + 1;
+    }
+    shift_ = std::clamp(shift_, 0, std::max(length(current_) - width_, 0));
+    draw_window(top_entry);
+}
+
 void SelectWindow::close_window() {
     console_.set_window(1, 1, screen_columns_, screen_lines_);
-    console_.restore_cells(left_ - 1, top_ - 1, right_ + 1, bottom_ + 1, saved_cells_.get());
+    console_.restore_cells(frame_left_, frame_top_, frame_right_, frame_bottom_,
+                           saved_cells_.get());
     saved_cells_.reset();
     title_.reset();
     line_buffer_.reset();
@@ -149,26 +224,36 @@ void SelectWindow::draw_scroll_frame(int left, int top, int right, int bottom) {
 void SelectWindow::draw_frame_with(int left, int top, int right, int bottom, bool scroll_marks) {
     set_normal();
     const std::string line(static_cast<std::size_t>(width_), horizontal);
-    console_.move_cursor(left, top);
-    console_.write_text(top_left + line + top_right);
-    console_.move_cursor(left + (width_ - length(title_.get())) / 2, top);
-    console_.write_text(title_.get());
+    put_text_at(left, top, top_left + line + top_right);
+    std::string_view title = title_.get();
+    int title_column = left + (width_ - length(title_.get())) / 2;
+    if (static_cast<int>(title.size()) + 2 > width_) {
+        // A window narrowed to its screen: the title would reach a corner, so it goes
+        // without its blanks and, if need be, cut to the width.
+        while (!title.empty() && title.front() == ' ') title.remove_prefix(1);
+        while (!title.empty() && title.back() == ' ') title.remove_suffix(1);
+        title = title.substr(0, static_cast<std::size_t>(width_));
+        title_column = left + 1 + (width_ - static_cast<int>(title.size())) / 2;
+    }
+    put_text_at(title_column, top, title);
+    for (int i = 1; i <= rows_; ++i) put_text_at(left, top + i, {&vertical, 1});
+    draw_right_column(right, top + 1, scroll_marks);
+    put_text_at(left, bottom, bottom_left + line + bottom_right);
+}
+
+void SelectWindow::draw_right_column(int column, int first_line, bool scroll_marks) {
     for (int i = 1; i <= rows_; ++i) {
-        console_.move_cursor(left, top + i);
-        console_.write_text({&vertical, 1});
-        console_.move_cursor(right, top + i);
+        const int line = first_line + i - 1;
         if (!scroll_marks) {
-            console_.write_text({&vertical, 1});
+            if (framed_) put_text_at(column, line, {&vertical, 1});
         } else if (i == 1 || i == rows_) {
             set_highlight();
-            console_.write_text({i == 1 ? &up_arrow : &down_arrow, 1});
+            put_text_at(column, line, {i == 1 ? &up_arrow : &down_arrow, 1});
             set_normal();
         } else {
-            console_.write_text({i == 2 ? &position_mark : &scroll_track, 1});
+            put_text_at(column, line, {i == 2 ? &position_mark : &scroll_track, 1});
         }
     }
-    console_.move_cursor(left, bottom);
-    console_.write_text(bottom_left + line + bottom_right);
 }
 
 void SelectWindow::put_clipped(const char* text) {
@@ -210,8 +295,7 @@ void SelectWindow::show_position() {
     if (mark > track) mark = track;
     console_.set_window(1, 1, screen_columns_, screen_lines_);
     for (int j = 1; j <= track; ++j) {
-        console_.move_cursor(right_ + 1, top_ + j);
-        console_.write_text({j == mark ? &position_mark : &scroll_track, 1});
+        put_text_at(right_ + 1, top_ + j, {j == mark ? &position_mark : &scroll_track, 1});
     }
     use_list_window();
 }

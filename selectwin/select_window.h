@@ -2,6 +2,7 @@
 // select_directory runs it with its key loop.
 #pragma once
 #include <memory>
+#include <string_view>
 
 #include "selectwin/console/console.h"
 #include "selectwin/console/screen_size.h"
@@ -18,7 +19,14 @@ public:
 
     // Computes the geometry, saves the screen under the frame, draws frame and lines and
     // highlights the first entry. width is the number of text columns inside the frame.
+    // On a screen too small for that window it shrinks to fit: fewer columns (the lines
+    // scroll sideways as ever), fewer lines (a page is what shows), and on a screen too
+    // small for any frame, the list alone with its scroll marks in the last column.
     void open_window(DoubleList& list, const char* title, int width, int max_rows);
+    // After the console's screen changed its size: the screen under the old window back
+    // (as far as it still lies on the screen), then the window laid out anew for the
+    // size, with the highlight on the same entry.
+    void fit_screen();
     // Puts the screen back, frees the buffers and restores the cursor.
     void close_window();
 
@@ -52,22 +60,40 @@ public:
     int shift() const { return shift_; }
 
 private:
+    // Width, lines and place of the window on a screen of that size.
+    void lay_out(int screen_columns, int screen_lines);
+    // Saves the cells under the window and draws it, showing the entries from
+    // top_entry (1-based) on, the highlight on list line row_.
+    void draw_window(int top_entry);
     void draw_frame_with(int left, int top, int right, int bottom, bool scroll_marks);
+    // The frame's right column (or, without a frame, the column right of the list) for
+    // the list lines from first_line on: the frame line, or the scroll marks.
+    void draw_right_column(int column, int first_line, bool scroll_marks);
     void set_normal();
     void set_highlight();
+    // Writes the text from that cell of the whole screen on (the window must be the
+    // whole screen), in the current attribute.
+    void put_text_at(int column, int line, std::string_view text);
     void use_list_window();
     // Copies a displayed text into the line buffer, padded with blanks to the width when
     // asked; message 3 when it is longer than a display line.
     void fill_line(const char* text, bool pad);
 
+    static constexpr unsigned char normal_attribute = 0x70;  // black on light grey
+    static constexpr unsigned char highlight_attribute = 0x0F;  // bright white on black
+
     Console& console_;
+    unsigned char attribute_ = normal_attribute;  // the one the console was last set to
     std::unique_ptr<unsigned char[]> saved_cells_;  // (width + 3) x (rows + 3) x 2 bytes
     std::unique_ptr<char[]> line_buffer_;           // one display line and its terminator
     std::unique_ptr<char[]> title_;
     int scroll_mode_ = 0;  // 1 when the list holds more entries than max rows
     int width_ = 0;        // text columns inside the frame
     int rows_ = 0;         // list lines shown
-    int max_rows_ = 0;
+    int max_rows_ = 0;     // the most lines the window may show on this screen
+    int wanted_width_ = 0;  // as asked for, before the window was fitted to the screen
+    int wanted_max_rows_ = 0;
+    bool framed_ = true;   // false on a screen too small for any frame
     int shift_ = 0;        // characters of the highlighted line scrolled off to the left
     int row_ = 0;          // line of the highlight in the list area, 1..rows
     const char* current_ = nullptr;
@@ -83,6 +109,10 @@ private:
     int right_ = 0;
     int top_ = 0;
     int bottom_ = 0;
+    int frame_left_ = 0;   // everything the window covers, screen coordinates
+    int frame_top_ = 0;
+    int frame_right_ = 0;
+    int frame_bottom_ = 0;
     DoubleList* list_ = nullptr;
 };
 

@@ -220,6 +220,24 @@ TEST_F(TerminalRowTest, TitleOverTheTopLine) {
     EXPECT_EQ(row(), normal_sgr + "┌── Titel ───┐" + default_sgr + "  ");
 }
 
+// What the title leaves of the top line on either side are pieces of one write of code
+// page 850, even where one piece alone would be UTF-8 ("\xC4\xBF", "\xDA\xC4").
+TEST_F(TerminalRowTest, FramePiecesBesideATitleStayGlyphs) {
+    for (int at : {2, 3, 10, 11}) {  // 10 leaves "\xC4\xBF", 2 leaves "\xDA" alone
+        CellScreen line(17, 1);  // a column to spare: a write into the last one scrolls
+        line.set_foreground(0);
+        line.set_background(7);
+        line.write_text("\xDA" + std::string(14, '\xC4') + "\xBF");
+        line.move_cursor(at, 1);
+        line.write_text("Titel");
+        std::string shown = "┌";
+        for (int x = 2; x <= 15; ++x)
+            shown += x >= at && x < at + 5 ? std::string(1, "Titel"[x - at]) : std::string("─");
+        shown += "┐";
+        EXPECT_EQ(render_terminal_row(line.row(1)), normal_sgr + shown + default_sgr + " ") << at;
+    }
+}
+
 TEST_F(TerminalRowTest, UTF8NameIsMadeUpBeforeTheFrame) {
     write("\xB3", 0x70);
     write("E:\\\xC3\xBC" "ber  ", 0x0F);  // one write: the highlighted line, padded

@@ -128,14 +128,19 @@ protected:
         state_file = tmp.path() + "/state/vrz/dos-state";
     }
     test::RunOutput run(const std::string& program, const std::vector<std::string>& args,
-                        const std::string& cwd = "c/work") {
+                        const std::string& cwd = "c/work", const std::string& input = "") {
         test::RunOptions options;
+        options.stdin_bytes = input;
         options.env = {{"VRZ_DRIVES", drives}, {"LANG", "C"}, {"VRZ_DOS_STATE", state_file}};
         options.cwd = tmp.path() + "/" + cwd;
         return test::run(tmp.path() + "/prog/" + program, args, options);
     }
     test::RunOutput dos(const std::vector<std::string>& args, const std::string& cwd = "c/work") {
         return run("vrz_dos", args, cwd);
+    }
+    // With standard input a pipe that holds these bytes (none: it is at its end at once).
+    test::RunOutput dos_with_input(const std::vector<std::string>& args, const std::string& input) {
+        return run("vrz_dos", args, "c/work", input);
     }
     test::RunOutput os2(const std::vector<std::string>& args) { return run("vrz_os2", args); }
     // Where the shell function would change to after the run.
@@ -356,18 +361,58 @@ TEST_F(DosRun, ALongNamesDatabaseIsNotRebuiltWithoutAnAnswer) {
     const std::string before = database('E');
     ASSERT_EQ(before[0], '\x02');
     tmp.mkdir("e/new");
-    // The question needs the terminal, which a run in a session of its own lacks.
+    // No terminal, and standard input at its end: the answer is N.
     auto r = dos({"-rE"});
     EXPECT_EQ(r.out, question);
-    const std::string no_terminal =
-        "\nFehler : kein Terminal f\x81r die R\x81" "ckfrage  (/dev/tty: ";
-    EXPECT_EQ(r.err.rfind(no_terminal, 0), 0u) << r.err;
+    EXPECT_EQ(r.err, "Abbruch durch Benutzer\n");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(database('E'), before);
     // The question comes before the drive is walked, ahead of any later drive.
     r = dos({"-rFE"});
     EXPECT_EQ(r.out, "Erstelle Datenbank f\x81r Laufwerk F ....\n" + question);
     EXPECT_EQ(database('E'), before);
+}
+
+// Standard input that is not a terminal answers the question with its first byte, as
+// DOS read its console input from a redirected standard input; its end answers N.
+TEST_F(DosRun, ARedirectedStandardInputAnswersTheQuestion) {
+    tmp.mkdir("e/Program Files");
+    ASSERT_EQ(os2({"-rE"}).code, 1);
+    const std::string before = database('E');
+    const struct {
+        std::string input;
+        bool goes_on;
+    } cases[] = {
+        {"J\n", true}, {"y", true}, {"j and more", true}, {"Y\nN\n", true},
+        {"", false},    {"N\n", false}, {"\n", false},  {"\x1b", false}, {"\x03", false},
+        {"nJ", false},  {" J", false},
+    };
+    for (const auto& c : cases) {
+        test::write_file(tmp.path() + "/prog/DRV_E.VRZ", before);
+        const auto r = dos_with_input({"-rE"}, c.input);
+        SCOPED_TRACE("standard input \"" + c.input + "\"");
+        if (c.goes_on) {
+            EXPECT_EQ(r.out, question + "\nAktualisiere Datenbank f\x81r Laufwerk E ....\n");
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(r.code, 1);  // builds only
+            EXPECT_EQ(header('E'), std::string(1, '\x00'));
+        } else {
+            EXPECT_EQ(r.out, question);
+            EXPECT_EQ(r.err, "Abbruch durch Benutzer\n");
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(database('E'), before);
+        }
+    }
+    // With several drives each question takes the next byte.
+    tmp.mkdir("f/Long Names Here");
+    ASSERT_EQ(os2({"-rF"}).code, 1);
+    const std::string f_before = database('F');
+    test::write_file(tmp.path() + "/prog/DRV_E.VRZ", before);
+    const auto r = dos_with_input({"-rEF"}, "jn");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Abbruch durch Benutzer\n");
+    EXPECT_EQ(header('E'), std::string(1, '\x00'));
+    EXPECT_EQ(database('F'), f_before);
 }
 
 // More than 0x7FFF bytes of names: vrz_os2 writes 4-byte offsets; vrz_dos reads them and

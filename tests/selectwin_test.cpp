@@ -4,14 +4,17 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "database/double_list.h"
+#include "platform/output.h"
 #include "platform/process.h"
 #include "selectwin/console/key_codes.h"
 #include "selectwin/console/memory_console.h"
+#include "selectwin/console/terminal_row.h"
 #include "selectwin/select_window.h"
 #include "test_support.h"
 
@@ -64,7 +67,7 @@ std::string difference(const Snapshot& a, const Snapshot& b, int columns) {
 
 // Path k (from 1) of a generated list: "C:\DIR07".
 std::string path(int k) {
-    char text[16];
+    char text[24];
     std::snprintf(text, sizeof text, "C:\\DIR%02d", k);
     return text;
 }
@@ -605,6 +608,249 @@ TEST(SelectDirectory, WithoutATerminalEndsWithAClearErrorAndCodeOne) {
     EXPECT_NE(r.err.find("kein Terminal f\x81r die Verzeichnisauswahl  (/dev/tty: "), std::string::npos)
         << r.err;
     EXPECT_FALSE(test::file_exists(result));
+}
+
+// What a terminal would be sent for each line of the screen reads as the cells' own
+// characters only: the code-page-850 glyph of a byte, or a letter of the test's UTF-8
+// names; never a character made of frame bytes (such as "\xC4\xBF" read as U+013F) and
+// never a control byte.
+std::string stray_glyphs(const CellScreen& screen) {
+    static const std::set<std::string> allowed = [] {
+        std::set<std::string> glyphs = {"ä", "ö", "ü", "ß", "Ä", "Ö", "Ü", "é", "中", "文"};
+        for (int b = 0x80; b <= 0xFF; ++b)
+            glyphs.insert(std::string(platform::cp850_glyph(static_cast<unsigned char>(b))));
+        for (int b = 0x01; b < 0x20; ++b)
+            glyphs.insert(std::string(platform::cp850_glyph(static_cast<unsigned char>(b))));
+        return glyphs;
+    }();
+    std::string found;
+    for (int y = 1; y <= screen.lines(); ++y) {
+        std::string shown;  // without the colour sequences
+        const std::string sent = render_terminal_row(screen.row(y));
+        for (std::size_t k = 0; k < sent.size(); ++k) {
+            if (sent.compare(k, 2, "\x1b[") == 0) {
+                const std::size_t end = sent.find('m', k);
+                if (end != std::string::npos) {
+                    k = end;
+                    continue;
+                }
+            }
+            shown.push_back(sent[k]);
+        }
+        std::size_t i = 0;
+        while (i < shown.size()) {
+            const unsigned char c = static_cast<unsigned char>(shown[i]);
+            if (c < 0x80) {
+                if (c < 0x20 || c == 0x7F)
+                    found += "a control byte on line " + std::to_string(y) + "; ";
+                ++i;
+                continue;
+            }
+            const std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            if (!allowed.count(shown.substr(i, n)))
+                found += shown.substr(i, n) + " on line " + std::to_string(y) + "; ";
+            i += n;
+        }
+    }
+    return found;
+}
+
+// The window on screens smaller than it: it shrinks to fit, its frame whole on the
+// screen, the list cut to the columns left, a page of the lines left; below 20 x 5 the
+// list alone, its scroll marks in the column after it.
+TEST(SmallScreen, TheWindowShrinksToFitFrameIncluded) {
+    struct Case {
+        int columns, lines, count;
+        std::size_t longest;
+        int frame_left, frame_top, frame_right, frame_bottom;  // all the window covers
+        bool framed;
+    };
+    const Case cases[] = {
+        {80, 25, 20, 45, 16, 5, 63, 18, true},   // room enough: the system's own geometry
+        {74, 25, 3, 100, 1, 10, 72, 14, true},   // just room enough, by the same formula
+        {73, 25, 3, 100, 1, 10, 72, 14, true},   // the formula would leave column 0
+        {72, 25, 3, 100, 1, 10, 72, 14, true},
+        {60, 25, 20, 100, 1, 5, 60, 18, true},
+        {50, 25, 2, 100, 1, 10, 50, 13, true},
+        {40, 10, 20, 45, 1, 1, 40, 10, true},
+        {40, 10, 3, 45, 1, 2, 40, 6, true},
+        {80, 15, 20, 10, 24, 1, 55, 14, true},   // 12 lines, the frame a line lower
+        {80, 8, 20, 10, 24, 1, 55, 8, true},
+        {20, 5, 20, 10, 1, 1, 20, 5, true},
+        {19, 5, 20, 10, 1, 1, 19, 5, false},
+        {80, 4, 2, 10, 25, 2, 55, 3, false},
+        {10, 3, 20, 100, 1, 1, 10, 3, false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.columns) + " x " + std::to_string(c.lines) +
+                                 ", " + std::to_string(c.count) + " entries";
+        MemoryConsole screen(c.columns, c.lines);
+        std::vector<unsigned char> under;
+        for (int i = 0; i < c.columns * c.lines; ++i) {
+            under.push_back(static_cast<unsigned char>('a' + i % 26));
+            under.push_back(0x1E);
+        }
+        screen.restore_cells(1, 1, c.columns, c.lines, under.data());
+        DoubleList list;
+        std::vector<std::string> entries;
+        for (int k = 1; k <= c.count; ++k) entries.push_back(path(k));
+        entries[0] = long_path(static_cast<int>(c.longest));
+        for (const std::string& e : entries) list.append(e);
+        int width = std::min(std::max(static_cast<int>(c.longest), 30), 70);
+        width += width % 2;
+
+        SelectWindow window(screen);
+        window.open_window(list, title, width, 12);
+        const CellScreen& cells = screen.screen();
+        auto at = [&](int x, int y) { return cells.cell(x, y).byte; };
+        const int f = c.framed ? 1 : 0;
+        const int left = c.frame_left + f, right = c.frame_right - 1;
+        const int top = c.frame_top + f, bottom = c.frame_bottom - f;
+        const int rows = bottom - top + 1;
+        SCOPED_TRACE(name);
+        if (c.framed) {
+            EXPECT_EQ(at(c.frame_left, c.frame_top), 0xDA);
+            EXPECT_EQ(at(c.frame_right, c.frame_top), 0xBF);
+            EXPECT_EQ(at(c.frame_left, c.frame_bottom), 0xC0);
+            EXPECT_EQ(at(c.frame_right, c.frame_bottom), 0xD9);
+            const std::string top_line = screen.text(c.frame_top, c.frame_left + 1, right);
+            EXPECT_NE(top_line.find("Verzeichnisauswahl"), std::string::npos) << top_line;
+            for (int y = top; y <= bottom; ++y) EXPECT_EQ(at(c.frame_left, y), vertical);
+        }
+        // The list: entries cut to the columns there are, the first highlighted.
+        for (int r = 1; r <= rows; ++r) {
+            std::string shown = entries[static_cast<std::size_t>(r - 1)];
+            shown.resize(static_cast<std::size_t>(right - left + 1), ' ');
+            EXPECT_EQ(screen.text(top + r - 1, left, right), shown) << "list line " << r;
+            EXPECT_EQ(cells.cell(left, top + r - 1).attribute, r == 1 ? highlight : normal);
+        }
+        if (c.count > rows) {
+            EXPECT_EQ(at(c.frame_right, top), up_arrow);
+            EXPECT_EQ(at(c.frame_right, bottom), down_arrow);
+            for (int y = top + 1; y < bottom; ++y)
+                EXPECT_EQ(at(c.frame_right, y), y == top + 1 ? mark : track) << "line " << y;
+        }
+        // Nothing outside the window changed.
+        for (int y = 1; y <= c.lines; ++y)
+            for (int x = 1; x <= c.columns; ++x) {
+                if (x >= c.frame_left && x <= c.frame_right && y >= c.frame_top &&
+                    y <= c.frame_bottom)
+                    continue;
+                const std::size_t i = static_cast<std::size_t>(((y - 1) * c.columns + x - 1) * 2);
+                ASSERT_EQ(at(x, y), under[i]) << "(" << x << ", " << y << ")";
+            }
+        EXPECT_EQ(stray_glyphs(cells), "");
+
+        // A page is the lines that show; the view of a long line scrolls sideways.
+        window.page_down();
+        EXPECT_EQ(window.index(), std::min(rows, c.count));
+        window.page_up();
+        window.shift_end();
+        EXPECT_EQ(window.shift(), std::max(static_cast<int>(c.longest) - (right - left + 1), 0));
+        const std::size_t columns = static_cast<std::size_t>(right - left + 1);
+        std::string end_view = entries[0].size() > columns
+                                   ? entries[0].substr(entries[0].size() - columns)
+                                   : entries[0];
+        end_view.resize(columns, ' ');
+        EXPECT_EQ(screen.text(top, left, right), end_view);
+        window.close_window();
+        for (int y = 1; y <= c.lines; ++y)
+            for (int x = 1; x <= c.columns; ++x) {
+                const std::size_t i = static_cast<std::size_t>(((y - 1) * c.columns + x - 1) * 2);
+                ASSERT_EQ(at(x, y), under[i]) << "after closing, (" << x << ", " << y << ")";
+            }
+    }
+}
+
+// Every size from a single cell up: keys still pick the right entry, every line of the
+// screen reads as its glyphs at every key, and the screen comes back whole.
+TEST(SmallScreen, EverySizeKeepsTheKeysAndTheGlyphs) {
+    const std::vector<std::string> names = {
+        "C:\\" + std::string(90, 'x') + "\xC3\xBC" "ber", "C:\\\xC3\x9C" "BER", "C:\\ABC",
+        "D:\\\xE4\xB8\xAD\xE6\x96\x87", "D:\\Ärger\\" + std::string(40, 'y'), "E:\\caf\xC3\xA9",
+    };
+    const int widths[] = {1, 2, 3, 5, 10, 18, 19, 20, 21, 30, 40, 50, 59, 60, 61, 70, 72, 73, 74, 80};
+    for (int columns : widths) {
+        for (int lines : {1, 2, 3, 4, 5, 6, 8, 10, 13, 14, 15, 16, 25}) {
+            for (int count : {2, 6, 30}) {
+                MemoryConsole screen(columns, lines);
+                DoubleList list;
+                for (int k = 0; k < count; ++k)
+                    list.append(k < 6 ? names[static_cast<std::size_t>(k)] : path(k));
+                const Snapshot before = snapshot(screen);
+                std::string problems;
+                screen.on_read([&](const MemoryConsole& s) {
+                    if (problems.empty()) problems = stray_glyphs(s.screen());
+                });
+                screen.press({key::down, key::end, key::right, key::page_down, key::page_down,
+                              key::down, key::up, key::page_up, key::left, key::home, 'd',
+                              key::down, key::enter});
+                const std::string expected = count == 2 ? names[1] : names[4];
+                SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(lines) + ", " +
+                             std::to_string(count) + " entries");
+                EXPECT_EQ(select_directory(list, screen), expected);
+                EXPECT_EQ(problems, "");
+                EXPECT_TRUE(snapshot(screen) == before);
+            }
+        }
+    }
+}
+
+// A resize while the window is open lays it out anew for the size, the highlight on
+// the same entry, and back again; what is left after closing holds none of it.
+TEST(SmallScreen, AResizeRedrawsToTheNewSize) {
+    MemoryConsole screen(80, 25);
+    DoubleList list;
+    std::vector<std::string> entries;
+    for (int k = 1; k <= 20; ++k) entries.push_back(k == 1 ? long_path(70) : path(k));
+    for (const std::string& e : entries) list.append(e);
+    // The screen at each read, its lines ended by "\n". A key is two reads (0 and its
+    // scan code), and so is a resize: the window laid out at 50 columns is seen at read
+    // 31, after 14 Downs and the resize.
+    std::vector<std::string> seen;
+    int reads = 0;
+    screen.on_read([&](const MemoryConsole& s) {
+        ++reads;
+        const CellScreen& cells = s.screen();
+        std::string lines;
+        for (int y = 1; y <= cells.lines(); ++y) lines += s.text(y) + "\n";
+        seen.push_back(lines);
+        EXPECT_EQ(stray_glyphs(cells), "") << "read " << reads;
+    });
+    for (int i = 0; i < 14; ++i) screen.press(key::down);  // entry 15, on list line 12
+    screen.press_resize(50, 25);
+    screen.press(key::down);                                 // entry 16
+    screen.press_resize(80, 25);
+    screen.press_resize(40, 10);
+    screen.press_resize(80, 25);
+    screen.press(key::enter);
+    EXPECT_EQ(select_directory(list, screen), entries[15]);
+
+    // At 50 columns: the frame 1..50 around 48 columns, entries 4..15 on lines 6..17.
+    const std::string& at50 = seen[30];
+    std::vector<std::string> lines50;
+    for (std::size_t from = 0, to; (to = at50.find('\n', from)) != std::string::npos; from = to + 1)
+        lines50.push_back(at50.substr(from, to - from));
+    ASSERT_EQ(lines50.size(), 25u);
+    EXPECT_EQ(lines50[4].size(), 50u);
+    EXPECT_EQ(lines50[4].substr(0, 1), "\xDA");
+    EXPECT_EQ(lines50[4].substr(49, 1), "\xBF");
+    EXPECT_EQ(lines50[5].substr(1, 8), path(4));
+    EXPECT_EQ(lines50[16].substr(1, 8), path(15));
+    EXPECT_EQ(lines50[17].substr(0, 1), "\xC0");
+    // At 40 x 10: 8 lines, the highlighted entry 16 on the last of them.
+    const std::string& at40 = seen[36];
+    EXPECT_EQ(at40.substr(0, 40), "\xDA" + std::string(8, '\xC4') + title +
+                                      std::string(10, '\xC4') + "\xBF");
+    EXPECT_EQ(at40.substr(41 * 8 + 1, 8), path(16));
+    // Back at 80 x 25 the system's own geometry: the frame 4..75 on lines 5..18.
+    const std::string& at80 = seen.back();
+    EXPECT_EQ(at80.substr(81 * 4 + 3, 1), "\xDA");
+    EXPECT_EQ(at80.substr(81 * 4 + 74, 1), "\xBF");
+    // After closing, nothing of the window is left on the screen.
+    for (int y = 1; y <= 25; ++y)
+        for (int x = 1; x <= 80; ++x)
+            ASSERT_EQ(screen.screen().cell(x, y).byte, ' ') << "(" << x << ", " << y << ")";
 }
 
 }  // namespace

@@ -19,13 +19,17 @@ not_highlighted() { ! grep -qF -- $'\e[97m' <<<"$(coloured_line "$1" "$2")"; }
 
 # The pane's shell prints some lines and leaves the cursor behind a prompt, then waits
 # for GO; the driver's pid, standard error and exit code go to files in the scenario's
-# directory. Ctrl-C reaches the driver with its default action, not ignored.
+# directory, and the terminal's modes before and after it too. Signals sent to the
+# driver reach it with their default action, not ignored.
 cat >"$work/wrapper.sh" <<'EOF'
 trap ':' INT
 printf 'Zeile eins\nZeile zwei mit \303\274\nprompt> '
 while [ ! -e GO ]; do sleep 0.05; done
+stty -g >MODES.before
 sh -c 'echo $$ > PID; exec "$0" "$@"' "$@" 2>ERR
-echo $? >CODE.tmp && mv CODE.tmp CODE
+code=$?
+stty -g >MODES.after
+echo $code >CODE.tmp && mv CODE.tmp CODE
 exec sleep 600
 EOF
 
@@ -88,8 +92,8 @@ check "exit code 0" equals "$(result enter CODE)" 0
 check "the second path is chosen" equals "$(result enter RESULT)" 'C:\ZWEI'
 check "after Enter the terminal is as before" restored enter
 
-# Esc and Ctrl-C: the terminal as before, message 1, exit code 1.
-for way in Escape C-c; do
+# Esc, Ctrl-C and Ctrl-\: the terminal as before, message 1, exit code 1.
+for way in Escape C-c 'C-\'; do
     scenario "$way" 'C:\EINS' 'C:\ZWEI' 'C:\DREI'
     start "$way" 25
     check "$way: the window opens" open_window "$way"
@@ -99,6 +103,7 @@ for way in Escape C-c; do
     check "$way: Abbruch durch Benutzer" equals "$(result "$way" ERR)" "Abbruch durch Benutzer"
     check "$way: nothing chosen" test ! -e "$work/$way/RESULT"
     check "$way: the terminal is as before" restored "$way"
+    check "$way: its modes as before" cmp -s "$work/$way/MODES.before" "$work/$way/MODES.after"
 done
 
 # An error inside the window (message 3, a line too long to show) puts the terminal back.
@@ -113,8 +118,9 @@ check "message 3: exit code 3" equals "$(result toolong CODE)" 3
 check "message 3: its text" equals "$(result toolong ERR)" $'\nFehler : ein String war zu lang'
 check "message 3: the terminal is as before" restored toolong
 
-# SIGTERM and SIGHUP: the terminal as before, the signal's own end.
-for signal in TERM HUP; do
+# Every signal that ends the driver from outside: the terminal as before (screen,
+# cursor, modes), then the signal's own end.
+for signal in TERM HUP INT QUIT PIPE ALRM USR1 USR2 XCPU VTALRM; do
     scenario "$signal" 'C:\EINS' 'C:\ZWEI'
     start "$signal" 25
     check "$signal: the window opens" open_window "$signal"
@@ -123,6 +129,8 @@ for signal in TERM HUP; do
     check "SIG$signal: ended by the signal" equals "$(result "$signal" CODE)" \
         "$((128 + $(kill -l "$signal")))"
     check "SIG$signal: the terminal is as before" restored "$signal"
+    check "SIG$signal: its modes as before" \
+        cmp -s "$work/$signal/MODES.before" "$work/$signal/MODES.after"
 done
 
 # A UTF-8 directory name reads as it should, and the right frame stays in line, also
@@ -146,10 +154,10 @@ check "utf8: Enter ends the driver" finished utf8
 check "utf8: the UTF-8 path is chosen byte for byte" equals "$(result utf8 RESULT)" 'E:\über'
 check "utf8: the terminal is as before" restored utf8
 
-# The screen size: the terminal's lines, or its width by 25 lines.
-for case in "30 terminal 12" "30 -25 10"; do
+# The screen size: the terminal's lines, or its width by 25 lines (fewer on a lower one).
+for case in "30 terminal 12" "30 -25 10" "10 -25 2"; do
     read -r height option frame_line <<<"$case"
-    name="size$option"
+    name="size$option-$height"
     scenario "$name" 'C:\EINS' 'C:\ZWEI' 'C:\DREI'
     if [ "$option" = terminal ]; then start "$name" "$height"; else start "$name" "$height" "$option"; fi
     check "$name: the window opens" open_window "$name"
@@ -158,25 +166,100 @@ for case in "30 terminal 12" "30 -25 10"; do
     check "$name: Enter ends the driver" finished "$name"
 done
 
-# Ctrl-Z suspends with the terminal put back; fg brings the window back, redrawn.
+# Ctrl-Z is no key of the window: nothing stops, nothing moves. SIGTSTP sent from
+# outside still stops it with the terminal put back; fg brings the window back, redrawn.
 mkdir -p "$work/suspend"
 printf '%s\n' 'C:\EINS' 'C:\ZWEI' 'C:\DREI' >"$work/suspend/LIST"
 tm new-session -d -s suspend -x 80 -y 25 -c "$work/suspend" \
     env PS1='$ ' bash --norc --noprofile -i
 wait_until 10 shows suspend '$'
-tm send-keys -t suspend -l "'$driver' RESULT -f LIST"
+tm send-keys -t suspend -l "sh -c 'echo \$\$ >PID; exec \"\$0\" \"\$@\"' '$driver' RESULT -f LIST"
 tm send-keys -t suspend Enter
 check "suspend: the window opens" wait_until 10 shows suspend 'Verzeichnisauswahl'
-tm send-keys -t suspend C-z
-check "Ctrl-Z stops the driver" wait_until 10 shows suspend 'Stopped'
-check "suspended: the window is gone" eval '! shows suspend Verzeichnisauswahl'
-check "suspended: the normal screen with its cursor" \
+tm send-keys -t suspend Down C-z
+check "Ctrl-Z: the window stays" wait_until 5 highlighted suspend 12 'C:\ZWEI'
+sleep 0.3
+check "Ctrl-Z: nothing stopped" eval '! shows suspend Stopped'
+check "Ctrl-Z: the highlight did not move" highlighted suspend 12 'C:\ZWEI'
+kill -TSTP "$(cat "$work/suspend/PID")"
+check "SIGTSTP stops the driver" wait_until 10 shows suspend 'Stopped'
+check "stopped: the window is gone" eval '! shows suspend Verzeichnisauswahl'
+check "stopped: the normal screen with its cursor" \
     equals "$(state suspend | cut -d' ' -f2-)" "cursor=1 alternate=0"
 tm send-keys -t suspend fg Enter
 check "fg brings the window back" wait_until 10 shows suspend 'Verzeichnisauswahl'
 check "resumed: the frame redrawn" wait_until 5 eval 'equals "$(line suspend 10)" "$top"'
 check "resumed: the list redrawn" equals "$(line suspend 12)" "$pad│C:\\ZWEI                       │"
 tm send-keys -t suspend Down Enter
-check "resumed: Down and Enter choose" wait_until 10 eval 'equals "$(result suspend RESULT)" "C:\\ZWEI"'
+check "resumed: Down and Enter choose" wait_until 10 eval 'equals "$(result suspend RESULT)" "C:\\DREI"'
+
+# Panes smaller than the window: it shrinks to fit. Every line stays within the pane,
+# the frame's corners show where a frame fits, no character shows that is not one of
+# the frame, the marks or the names, and Down and Enter choose the second entry.
+long_name='E:\'$(printf 'lang%.0s' {1..20})'-über'
+small_list=('E:\über' "$long_name" 'E:\Ärger\straße' 'C:\plain')
+for i in $(seq 1 16); do small_list+=("D:\\dir$i"); done
+allowed='┌─┐│└┘▒█↑↓üÄß'
+fits_pane() {  # name width: every captured line within the width, and only known glyphs
+    local l stray
+    while IFS= read -r l; do
+        [ "${#l}" -le "$2" ] || { echo "  a line of ${#l} characters: $l"; return 1; }
+    done <<<"$(screen "$1")"
+    stray=$(screen "$1" | tr -d '\n' | LC_ALL=C.UTF-8 sed "s/[ -~$allowed]//g")
+    [ -z "$stray" ] || { echo "  stray characters: $stray"; return 1; }
+}
+corners() {  # name: the four corners of a frame on the screen, each once
+    local s
+    s=$(screen "$1")
+    for c in ┌ ┐ └ ┘; do
+        [ "$(grep -o "$c" <<<"$s" | wc -l)" -eq 1 ] || { echo "  corner $c"; return 1; }
+    done
+}
+for size in 60x25 40x10 20x5 19x5 30x4; do
+    width=${size%x*}
+    height=${size#*x}
+    name="small$size"
+    scenario "$name" "${small_list[@]}"
+    tm new-session -d -s "$name" -x "$width" -y "$height" -c "$work/$name" \
+        sh "$work/wrapper.sh" "$driver" RESULT -f LIST
+    wait_until 10 shows "$name" 'prompt>'
+    before=$(screen "$name")
+    before_state=$(state "$name")
+    touch "$work/$name/GO"
+    check "$size: the window opens" wait_until 10 shows "$name" 'E:\'
+    check "$size: every line within the pane, no stray glyph" fits_pane "$name" "$width"
+    if [ "$width" -ge 20 ] && [ "$height" -ge 5 ]; then
+        check "$size: the frame's corners" corners "$name"
+        check "$size: the title" shows "$name" 'Verzeichnisauswahl'
+    fi
+    tm send-keys -t "$name" End Down
+    check "$size: Down moves the highlight" wait_until 5 eval "screen '$name' | grep -q 'lang'"
+    check "$size: still within the pane" fits_pane "$name" "$width"
+    tm send-keys -t "$name" Enter
+    check "$size: Enter ends the driver" finished "$name"
+    check "$size: exit code 0" equals "$(result "$name" CODE)" 0
+    check "$size: the second entry is chosen" equals "$(result "$name" RESULT)" "$long_name"
+    check "$size: the terminal is as before" restored "$name"
+done
+
+# A resize while the window is open: from 80 to 50 columns it shrinks, and back at 80
+# it has the geometry of before; the highlight stays on its entry.
+scenario resize 'C:\EINS' "C:\\$(printf 'x%.0s' {1..80})" 'C:\DREI'
+start resize 25
+check "resize: the window opens" open_window resize
+at80=$(screen resize)
+tm send-keys -t resize Down Down
+check "resize: Down Down" wait_until 5 highlighted resize 13 'C:\DREI'
+at80=$(screen resize)
+tm resize-window -t resize -x 50 -y 25
+check "resize: redrawn at 50 columns" wait_until 5 eval "screen resize | grep -q '^┌─.*─┐\$' && [ \"\$(screen resize | grep '^┌' | wc -m)\" -eq 51 ]"
+check "resize: within 50 columns, no stray glyph" fits_pane resize 50
+check "resize: the highlight on its entry" highlighted resize 13 'C:\DREI'
+tm resize-window -t resize -x 80 -y 25
+check "resize: back at 80 columns as before" wait_until 5 eval 'equals "$(screen resize)" "$at80"'
+tm send-keys -t resize Enter
+check "resize: Enter chooses" finished resize
+check "resize: the third entry" equals "$(result resize RESULT)" 'C:\DREI'
+check "resize: the terminal is as before" restored resize
 
 exit $failed

@@ -2,7 +2,9 @@
 # vrz_dos in a real terminal: tmux runs it in panes of a fixed size on a private server,
 # send-keys types as a person would and capture-pane reads the screen.
 #  - the long-names question before a rebuild of a database vrz_os2 wrote: J and y go on,
-#    N, Enter and Esc end with "Abbruch durch Benutzer" and the file byte for byte as it was;
+#    N, Enter, Esc and Ctrl-C end with "Abbruch durch Benutzer" and the file byte for byte
+#    as it was; Ctrl-Z answers nothing; a signal gives the terminal's modes back; a piped
+#    standard input answers in place of the terminal;
 #  - the selection window on a screen of the terminal's width by 25 lines.
 # Usage: tmux_vrz_dos_test.sh BIN_DIR
 set -u
@@ -72,6 +74,54 @@ for key in N Enter Escape C-c; do
     check "$key: no build was announced" lacks "no-$key" 'Aktualisiere'
 done
 check "N: it shows where it was typed" shows no-N 'Fortfahren ?  [J/N]  N'
+
+# Ctrl-Z answers nothing: the question waits on (nothing is stopped), and J still goes on.
+cp "$work/os2_e" "$work/prog/DRV_E.VRZ"
+run ctrl-z 25 -rE
+check "Ctrl-Z: the question shows" wait_until 10 shows ctrl-z 'Fortfahren ?  [J/N]  N'
+tm send-keys -t ctrl-z C-z
+sleep 0.5
+check "Ctrl-Z: still waiting" test ! -e "$work/ctrl-z/CODE"
+check "Ctrl-Z: nothing shows over the N" shows ctrl-z 'Fortfahren ?  [J/N]  N'
+tm send-keys -t ctrl-z J
+check "Ctrl-Z: then J goes on, exit code 1 (builds only)" equals "$(code ctrl-z)" 1
+check "Ctrl-Z: the build went on" shows ctrl-z 'Aktualisiere Datenbank für Laufwerk E ....'
+
+# A signal while the question waits: the terminal's modes back, then the signal's end.
+for signal in TERM USR1 ALRM PIPE; do
+    name="question-$signal"
+    cp "$work/os2_e" "$work/prog/DRV_E.VRZ"
+    mkdir -p "$work/$name"
+    tm new-session -d -s "$name" -x 80 -y 25 -c "$work/$name" sh -c \
+        "stty -g >MODES.before; sh -c 'echo \$\$ >PID; exec \"\$0\" -rE' '$work/prog/vrz_dos';
+         echo \$? >CODE.tmp; stty -g >MODES.after; mv CODE.tmp CODE; exec sleep 600"
+    check "$signal: the question shows" wait_until 10 shows "$name" 'Fortfahren ?  [J/N]  N'
+    kill -"$signal" "$(cat "$work/$name/PID")"
+    check "$signal: ended by the signal" equals "$(code "$name")" "$((128 + $(kill -l "$signal")))"
+    check "$signal: the modes as before" cmp -s "$work/$name/MODES.before" "$work/$name/MODES.after"
+    check "$signal: the file is unchanged" cmp -s "$work/os2_e" "$work/prog/DRV_E.VRZ"
+done
+
+# Standard input that is not the terminal answers the question, on a terminal too:
+# echo J goes on (the J shows over the N), an empty input is the answer N.
+for case in "J J" "empty N"; do
+    read -r name answer <<<"$case"
+    name="piped-$name"
+    cp "$work/os2_e" "$work/prog/DRV_E.VRZ"
+    if [ "$answer" = J ]; then feed="echo J"; else feed="printf ''"; fi
+    mkdir -p "$work/$name"
+    tm new-session -d -s "$name" -x 80 -y 25 -c "$work/$name" sh -c \
+        "$feed | '$work/prog/vrz_dos' -rE 2>ERR; echo \$? >CODE; exec sleep 600"
+    check "$name: exit code 1" equals "$(code "$name")" 1
+    check "$name: the answer shows over the N" shows "$name" "Fortfahren ?  [J/N]  $answer"
+    if [ "$answer" = J ]; then
+        check "$name: the build goes on" shows "$name" 'Aktualisiere Datenbank für Laufwerk E ....'
+        check "$name: the new file has the bit 0" equals "$(header "$work/prog/DRV_E.VRZ")" 00
+    else
+        check "$name: Abbruch durch Benutzer" equals "$(cat "$work/$name/ERR")" "Abbruch durch Benutzer"
+        check "$name: the file is unchanged" cmp -s "$work/os2_e" "$work/prog/DRV_E.VRZ"
+    fi
+done
 
 # Each drive is asked for before it is walked: yes for E, no for F.
 cp "$work/os2_e" "$work/prog/DRV_E.VRZ"

@@ -8,7 +8,7 @@ socket="vrz-e2e-$$"
 . "$(dirname "$0")/tmux_lib.sh"
 
 mkdir -p "$work/prog" "$work/e/tools" "$work/e/toolbox" "$work/e/tool über" "$work/e/src/toolchain"
-cp "$bin/vrz_os2" "$work/prog/"
+cp "$bin/vrz_os2" "$bin/cmd" "$work/prog/"
 export VRZ_DRIVES="E=$work/e;P=$work/prog"
 "$work/prog/vrz_os2" -rE >/dev/null
 # The order the window shows is the order of the results file.
@@ -50,4 +50,56 @@ for key in Escape C-c; do
     check "$key: the terminal is as before" wait_until 5 as_before "$key"
     check "$key: no script written" test ! -e "$work/prog/vrz_temp.cmd"
 done
+# A #!/bin/sh script that runs vrz_os2 and then goes on: Ctrl-C in the window is Esc
+# to vrz_os2 alone, and the script is not hit by it.
+cat >"$work/caller.sh" <<EOF
+#!/bin/sh
+while [ ! -e GO ]; do sleep 0.05; done
+'$work/prog/vrz_os2' E:tool
+echo "code \$?"
+echo after
+EOF
+chmod +x "$work/caller.sh"
+mkdir -p "$work/script"
+tm new-session -d -s script -x 80 -y 25 -c "$work/script" \
+    sh -c "'$work/caller.sh' >OUT 2>ERR; echo \$? >CODE; exec sleep 600"
+touch "$work/script/GO"
+check "script: the framed list shows" wait_until 10 shows script 'Verzeichnisauswahl'
+tm send-keys -t script Down C-c
+check "script: it ends with its last command's code" equals "$(code script)" 0
+check "script: Abbruch durch Benutzer" equals "$(cat "$work/script/ERR")" "Abbruch durch Benutzer"
+check "script: vrz_os2 ended with 1, then the script went on" \
+    equals "$(cat "$work/script/OUT")" $'code 1\nafter'
+
+# The vrz function in interactive bash, zsh and fish: Ctrl-Z in the window does
+# nothing (the job is not stopped, the change of directory not lost), then Down and
+# Enter change the shell's directory.
+src=$(cd "$(dirname "$0")/.." && pwd)
+second_host="$work/e/$(cut -c4- <<<"$second" | tr '\\' /)"
+for sh in bash zsh fish; do
+    name="fn-$sh"
+    mkdir -p "$work/$name"
+    case $sh in
+    bash) start_shell=(bash --norc --noprofile -i) functions="$src/shell/vrz.sh" ;;
+    zsh) start_shell=(zsh -f -i) functions="$src/shell/vrz.sh" ;;
+    fish) start_shell=(fish --no-config -i) functions="$src/shell/vrz.fish" ;;
+    esac
+    tm new-session -d -s "$name" -x 80 -y 25 -c "$work/$name" \
+        env PATH="$work/prog:$PATH" HOME="$work/$name" PS1='$ ' "${start_shell[@]}"
+    sleep 1
+    tm send-keys -t "$name" -l "source '$functions'; vrz E:tool"
+    tm send-keys -t "$name" Enter
+    check "$sh: the framed list shows" wait_until 10 shows "$name" 'Verzeichnisauswahl'
+    tm send-keys -t "$name" C-z
+    sleep 0.5
+    check "$sh: Ctrl-Z stops nothing" shows "$name" 'Verzeichnisauswahl'
+    tm send-keys -t "$name" Down Enter
+    check "$sh: the window closes" wait_until 10 eval "! shows '$name' Verzeichnisauswahl"
+    tm send-keys -t "$name" -l "pwd >'$work/$name/PWD'"
+    tm send-keys -t "$name" Enter
+    check "$sh: the shell stands in the second match" \
+        wait_until 10 eval 'equals "$(cat "$work/$name/PWD" 2>/dev/null)" "$second_host"'
+    check "$sh: no job was stopped" eval "! screen '$name' | grep -qi -e stopped -e suspended"
+done
+
 exit $failed

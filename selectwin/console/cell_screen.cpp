@@ -2,6 +2,7 @@
 #include "selectwin/console/cell_screen.h"
 
 #include <algorithm>
+#include <utility>
 
 CellScreen::CellScreen(int columns, int lines)
     : columns_(std::max(columns, 1)),
@@ -10,6 +11,26 @@ CellScreen::CellScreen(int columns, int lines)
       changed_(static_cast<std::size_t>(lines_), 1),
       window_right_(columns_),
       window_bottom_(lines_) {}
+
+void CellScreen::resize(int columns, int lines) {
+    columns = std::max(columns, 1);
+    lines = std::max(lines, 1);
+    std::vector<Cell> cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(lines));
+    for (int y = 1; y <= std::min(lines, lines_); ++y)
+        for (int x = 1; x <= std::min(columns, columns_); ++x)
+            cells[static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(columns) +
+                  static_cast<std::size_t>(x - 1)] = cell(x, y);
+    columns_ = columns;
+    lines_ = lines;
+    cells_ = std::move(cells);
+    changed_.assign(static_cast<std::size_t>(lines_), 1);
+    window_left_ = 1;
+    window_top_ = 1;
+    window_right_ = columns_;
+    window_bottom_ = lines_;
+    column_ = 1;
+    line_ = 1;
+}
 
 bool CellScreen::on_screen(int column, int line) const {
     return column >= 1 && column <= columns_ && line >= 1 && line <= lines_;

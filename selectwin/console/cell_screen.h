@@ -22,6 +22,11 @@ class CellScreen {
 public:
     CellScreen(int columns, int lines);
 
+    // A new size (at least 1 x 1): cells in both sizes keep their place, new ones are
+    // blank; the window becomes the whole screen, the cursor its top-left cell, and every
+    // line counts as changed.
+    void resize(int columns, int lines);
+
     int columns() const { return columns_; }
     int lines() const { return lines_; }
     // Screen coordinates, from 1.

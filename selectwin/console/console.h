@@ -50,6 +50,7 @@ public:
     virtual void set_cursor_shape(CursorShape shape) = 0;
 
     // One byte of keyboard input without echo: the character, or 0 for an extended key
-    // followed by its scan code on the next call.
+    // followed by its scan code on the next call. After a change of the screen's size,
+    // 0 and then 256 (key::screen_resized): the window is the whole (new) screen then.
     virtual int read_character() = 0;
 };

@@ -16,6 +16,11 @@ void MemoryConsole::press(std::initializer_list<int> key_codes) {
     for (int code : key_codes) press(code);
 }
 
+void MemoryConsole::press_resize(int columns, int lines) {
+    input_.push_back(resize_mark);
+    sizes_.emplace_back(columns, lines);
+}
+
 std::string MemoryConsole::text(int line, int first, int last) const {
     if (last == 0) last = screen_.columns();
     std::string bytes;
@@ -28,5 +33,11 @@ int MemoryConsole::read_character() {
     if (input_.empty()) return key::escape;
     int character = input_.front();
     input_.pop_front();
+    if (character == resize_mark) {
+        screen_.resize(sizes_.front().first, sizes_.front().second);
+        sizes_.pop_front();
+        input_.push_front(key::screen_resized - key::extended);
+        return 0;
+    }
     return character;
 }

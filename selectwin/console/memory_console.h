@@ -19,6 +19,10 @@ public:
     void press(std::initializer_list<int> key_codes);
     // Queues one byte of the character call exactly as given (such as the 0xE0 prefix).
     void press_raw(int character) { input_.push_back(character); }
+    // Queues a change of the screen's size: when the keyboard script reaches it, the
+    // screen takes the new size (see CellScreen::resize) and the read gives
+    // key::screen_resized, as the terminal backend does when its terminal is resized.
+    void press_resize(int columns, int lines);
     std::size_t keys_left() const { return input_.size(); }
     // Called at every read of the character call, before it takes its byte: lets a test
     // look at the screen in the middle of a run of select_directory.
@@ -34,6 +38,8 @@ public:
     int read_character() override;
 
 private:
-    std::deque<int> input_;
+    std::deque<int> input_;  // bytes, or resize_mark for the next of sizes_
+    std::deque<std::pair<int, int>> sizes_;
+    static constexpr int resize_mark = -1;
     std::function<void(const MemoryConsole&)> on_read_;
 };

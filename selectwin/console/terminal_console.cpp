@@ -29,7 +29,6 @@ int tty = -1;
 termios saved_modes;
 termios raw_modes;
 volatile sig_atomic_t taken = 0;
-volatile sig_atomic_t interrupted = 0;
 volatile sig_atomic_t redraw_wanted = 0;
 // The handlers write a byte here, so that a signal that comes just before the wait for
 // a key still ends the wait.
@@ -61,27 +60,6 @@ void give_back_terminal() {
     taken = 0;
     write_all(tty, leave_sequence, sizeof leave_sequence - 1);
     tcsetattr(tty, TCSADRAIN, &saved_modes);
-}
-
-termios make_raw(termios modes) {
-    modes = raw_modes_of(modes);
-    // ISIG stays: Ctrl-C and Ctrl-Z arrive as signals, whoever sends them. Ctrl-\ is
-    // switched off so that it cannot end the program with the terminal still taken.
-    modes.c_lflag |= ISIG;
-    modes.c_cc[VQUIT] = _POSIX_VDISABLE;
-    return modes;
-}
-
-void on_interrupt(int) {
-    interrupted = 1;
-    wake();
-}
-
-// SIGTERM, SIGHUP, SIGQUIT: the terminal back, then the signal's own ending.
-void on_end(int signal_number) {
-    give_back_terminal();
-    restore_default_action(signal_number);
-    raise(signal_number);  // delivered as the handler returns
 }
 
 void on_suspend(int) {
@@ -124,10 +102,10 @@ struct Handler {
     bool installed;
 };
 
+// The signals that do not end the process; those that do, catch_ending_signals takes.
 Handler handlers[] = {
-    {SIGINT, on_interrupt, {}, false},  {SIGTERM, on_end, {}, false},
-    {SIGHUP, on_end, {}, false},        {SIGQUIT, on_end, {}, false},
-    {SIGTSTP, on_suspend, {}, false},   {SIGCONT, on_resume, {}, false},
+    {SIGTSTP, on_suspend, {}, false},
+    {SIGCONT, on_resume, {}, false},
     {SIGWINCH, on_resize, {}, false},
 };
 
@@ -144,6 +122,7 @@ void install_handlers() {
         sigaction(h.signal_number, &action, nullptr);
         h.installed = true;
     }
+    catch_ending_signals();
 }
 
 void remove_handlers() {
@@ -151,6 +130,7 @@ void remove_handlers() {
         if (h.installed) sigaction(h.signal_number, &h.previous, nullptr);
         h.installed = false;
     }
+    release_ending_signals();
 }
 
 std::string position(int column, int line) {
@@ -187,21 +167,29 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(ScreenSize size, std::str
     }
     tty = fd;
     saved_modes = modes;
-    raw_modes = make_raw(modes);
-    interrupted = 0;
+    raw_modes = raw_modes_of(modes);
     redraw_wanted = 0;
-    std::unique_ptr<TerminalConsole> console(
-        new TerminalConsole(fd, columns, size == ScreenSize::terminal_width_by_25 ? 25 : lines));
-    console->terminal_columns_ = columns;
-    console->terminal_lines_ = lines;
+    std::unique_ptr<TerminalConsole> console(new TerminalConsole(fd, columns, lines, size));
     install_handlers();
     platform::set_restore_hook(give_back_terminal);
     take_terminal();
     return console;
 }
 
-TerminalConsole::TerminalConsole(int fd, int columns, int lines)
-    : CellScreenConsole(columns, lines), fd_(fd), terminal_columns_(columns), terminal_lines_(lines) {
+// A PC text mode has 25 lines; a terminal with fewer shows a screen of its own height,
+// so that the window is never drawn below the terminal's last line.
+int TerminalConsole::screen_lines(int terminal_lines) const {
+    return size_ == ScreenSize::terminal_width_by_25 ? std::min(terminal_lines, 25)
+                                                     : terminal_lines;
+}
+
+TerminalConsole::TerminalConsole(int fd, int columns, int lines, ScreenSize size)
+    : CellScreenConsole(columns,
+                        size == ScreenSize::terminal_width_by_25 ? std::min(lines, 25) : lines),
+      fd_(fd),
+      size_(size),
+      terminal_columns_(columns),
+      terminal_lines_(lines) {
     // The alternate screen starts blank, as the cells do.
     screen_.clear_changes();
 }
@@ -246,6 +234,12 @@ void TerminalConsole::redraw() {
         terminal_columns_ = window_size.ws_col;
         terminal_lines_ = window_size.ws_row;
     }
+    const int lines = screen_lines(terminal_lines_);
+    if (terminal_columns_ != screen_.columns() || lines != screen_.lines()) {
+        // What is shown must be laid out anew for the size: the caller is told by a key.
+        screen_.resize(terminal_columns_, lines);
+        queue_key(key::screen_resized);
+    }
     static constexpr char blank[] = "\x1b[0m\x1b[?7l\x1b[2J";
     write_all(fd_, blank, sizeof blank - 1);
     shown_cursor_.clear();
@@ -259,41 +253,37 @@ void TerminalConsole::queue_key(int code) {
         characters_.push_back(code - key::extended);
     } else {
         characters_.push_back(code);
+        // A typed 0xE0 reads as the prefix of the separate cursor block: it gets a scan
+        // code of no key, rather than taking the next key's first byte for one.
+        if (code == 0xE0) characters_.push_back(0);
     }
 }
 
 int TerminalConsole::read_character() {
     using namespace std::chrono;
     for (;;) {
-        if (interrupted && !prefix_returned_) {
-            // Ctrl-C acts as Esc; keys typed ahead of it go.
-            interrupted = 0;
-            input_.clear();
-            characters_.clear();
-            return key::escape;
-        }
         if (!characters_.empty()) {
             const int character = characters_.front();
             characters_.pop_front();
-            prefix_returned_ = !prefix_returned_ && (character == 0 || character == 0xE0);
             return character;
-        }
-        if (interrupted) {
-            // A 0xE0 typed as a character waits for a scan code that is not coming: an
-            // extended key of no meaning ends it, and the Esc follows.
-            prefix_returned_ = false;
-            return 0;
         }
         if (redraw_wanted) {
             redraw_wanted = 0;
             redraw();
+            if (!characters_.empty()) continue;  // a new size goes to the window first
         } else {
             refresh();
         }
         const auto waited = duration_cast<milliseconds>(steady_clock::now() - last_byte_);
         const DecodedKeys decoded = decode_terminal_keys(input_, waited);
         input_.erase(0, decoded.consumed);
-        for (int code : decoded.keys) queue_key(code);
+        for (int code : decoded.keys) {
+            // The signal keys are keys here: Ctrl-C and Ctrl-\ leave the window as Esc
+            // does, Ctrl-Z is none of the window's keys (a chooser stopped inside a shell
+            // function would lose the change of directory).
+            if (code == key::ctrl_c || code == key::ctrl_backslash) code = key::escape;
+            if (code != key::ctrl_z) queue_key(code);
+        }
         if (!characters_.empty()) continue;
 
         // Wait for input; with the start of an escape sequence only until it has had
@@ -316,7 +306,6 @@ int TerminalConsole::read_character() {
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) {
             // The terminal has gone (hangup, closed): nothing can be chosen any more.
-            prefix_returned_ = false;
             return key::escape;
         }
         input_.append(bytes, static_cast<std::size_t>(n));

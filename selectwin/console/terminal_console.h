@@ -21,12 +21,15 @@ public:
     TerminalConsole(const TerminalConsole&) = delete;
     TerminalConsole& operator=(const TerminalConsole&) = delete;
 
-    // Shows what was drawn, then waits for a key. Ctrl-C (SIGINT) reads as Esc, and so
-    // does a terminal that has gone away.
+    // Shows what was drawn, then waits for a key. Ctrl-C and Ctrl-\ read as Esc, and so
+    // does a terminal that has gone away; Ctrl-Z is not read at all. A change of the
+    // terminal's size reads as key::screen_resized, the screen already at the new size.
     int read_character() override;
 
 private:
-    TerminalConsole(int fd, int columns, int lines);
+    TerminalConsole(int fd, int columns, int lines, ScreenSize size);
+    // The screen's lines on a terminal of that many.
+    int screen_lines(int terminal_lines) const;
     // Sends the lines that changed since the last time, the bells and the cursor.
     void refresh();
     // Everything again: after a resume, or when the terminal changed its size.
@@ -35,13 +38,11 @@ private:
     void queue_key(int code);
 
     int fd_;
+    ScreenSize size_;
     int terminal_columns_;
     int terminal_lines_;
     std::string input_;  // bytes read and not yet decoded
     std::chrono::steady_clock::time_point last_byte_;
     std::deque<int> characters_;
-    // The last character read was an extended key's 0 (or 0xE0): the next read owes its
-    // scan code, even when Ctrl-C comes in between.
-    bool prefix_returned_ = false;
     std::string shown_cursor_;  // what was last sent for the cursor
 };

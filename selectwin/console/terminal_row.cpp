@@ -42,12 +42,23 @@ int display_width(unsigned int c) {
 
 bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// Whether the cells of one write hold UTF-8 text: valid UTF-8 throughout, except that
-// the window's clipping may have cut a character at either end. Code page 850 text,
-// such as a frame line, fails this even where two of its bytes would make a character.
-bool is_utf8_text(std::span<const Cell> cells) {
+// The bytes of one write (one run, in one attribute) on the line, in their order: also
+// the pieces that a later write, such as the title over the frame's top line, has left
+// on either side of it.
+std::string bytes_of_write(std::span<const Cell> cells, const Cell& one) {
     std::string bytes;
-    for (const Cell& c : cells) bytes.push_back(static_cast<char>(c.byte));
+    for (const Cell& c : cells)
+        if (c.run == one.run && c.attribute == one.attribute)
+            bytes.push_back(static_cast<char>(c.byte));
+    return bytes;
+}
+
+// Whether the bytes of one write hold UTF-8 text: valid UTF-8 throughout, except that
+// the window's clipping may have cut a character at either end. Code page 850 text,
+// such as a frame line, fails this even where two of its bytes would make a character,
+// and so do the pieces of it that are left beside a title ("\xC4\xBF" is "─┐", not
+// U+013F).
+bool is_utf8_text(const std::string& bytes) {
     std::size_t i = 0;
     while (i < bytes.size() && i < 3 && is_continuation(static_cast<unsigned char>(bytes[i]))) ++i;
     while (i < bytes.size()) {
@@ -102,7 +113,7 @@ std::string render_terminal_row(std::span<const Cell> cells) {
             while (run_end < cells.size() && cells[run_end].run == c.run &&
                    cells[run_end].attribute == c.attribute)
                 ++run_end;
-            utf8 = c.run != 0 && is_utf8_text(cells.subspan(i, run_end - i));
+            utf8 = c.run != 0 && is_utf8_text(bytes_of_write(cells, c));
         }
         if (c.attribute != attribute) {
             attribute = c.attribute;
