@@ -31,19 +31,18 @@ TEST_F(SeveralMatches, AreListedInFileOrderWithTheFirstSelectedAndTheDefaultView
     EXPECT_EQ(spin_value(), "DEFAULT");
     key(window, "Return");
     finish();
-    EXPECT_EQ(opened(),
-              (std::vector<std::string>{open_line("C", "DEFAULT"), open_line("C", "DEFAULT")}));
+    EXPECT_EQ(opened(), (std::vector<std::string>{open_line("C", "DEFAULT")}));
     EXPECT_FALSE(test::file_exists(results_file()));
 }
 
-TEST_F(SeveralMatches, TwoSelectedInTreeViewOpenTheUpperOnceAndTheLowerTwice) {
+TEST_F(SeveralMatches, TwoSelectedInTreeViewOpenEachOnce) {
     click_row(window, 2, 1, "ctrl");
     spin_up(window);
     spin_up(window);
     click_control(window, 1);
     finish();
-    EXPECT_EQ(opened(), (std::vector<std::string>{open_line("C", "TREE"), open_line("A", "TREE"),
-                                                  open_line("A", "TREE")}));
+    // The lower one is asked twice; the second time its view is open already.
+    EXPECT_EQ(opened(), (std::vector<std::string>{open_line("C", "TREE"), open_line("A", "TREE")}));
 }
 
 TEST_F(SeveralMatches, TheViewWrapsAroundInBothDirections) {
@@ -55,15 +54,13 @@ TEST_F(SeveralMatches, TheViewWrapsAroundInBothDirections) {
     xdo({"key", "--delay", "50", "Down", "Up", "Down", "Down"}); // DETAILS DEFAULT DETAILS TREE
     key(window, "Return");
     finish();
-    EXPECT_EQ(opened(),
-              (std::vector<std::string>{open_line("A/B", "TREE"), open_line("A/B", "TREE")}));
+    EXPECT_EQ(opened(), (std::vector<std::string>{open_line("A/B", "TREE")}));
 }
 
 TEST_F(SeveralMatches, ADoubleClickActsAsOk) {
     click_row(window, 1, 2);
     finish();
-    EXPECT_EQ(opened(),
-              (std::vector<std::string>{open_line("A/B", "DEFAULT"), open_line("A/B", "DEFAULT")}));
+    EXPECT_EQ(opened(), (std::vector<std::string>{open_line("A/B", "DEFAULT")}));
     EXPECT_FALSE(test::file_exists(results_file()));
 }
 
