@@ -138,18 +138,25 @@ class ListBox : public Fl_Browser {
 
   protected:
     // The cursor wears a dotted frame in the colour that stands out on its row, shown
-    // while the list has the focus.
-    void item_draw(void* item, int X, int Y, int W, int H) const override {
-        Fl_Browser::item_draw(item, X, Y, W, H);
-        if (Fl::focus() != this || lineno(item) - 1 != selection_state.cursor())
+    // while the list has the focus. Drawn over the rows, so that it is not covered.
+    void draw() override {
+        Fl_Browser::draw();
+        const int cursor = selection_state.cursor();
+        if (Fl::focus() != this || cursor < 0)
             return;
-        int bx, by, bw, bh;
-        bbox(bx, by, bw, bh);
-        const Fl_Color row = item_selected(item) ? selection_color() : color();
+        int X, Y, W, H;
+        bbox(X, Y, W, H);
+        const int height = row_height();
+        const int top = Y + cursor * height - position();
+        if (top + height <= Y || top >= Y + H)
+            return;
+        fl_push_clip(X, Y, W, H);
+        const Fl_Color row = selection_state.selected(cursor) ? selection_color() : color();
         fl_color(fl_contrast(FL_BLACK, row));
         fl_line_style(FL_DOT);
-        fl_rect(bx, Y, bw, H);
+        fl_rect(X + 1, top + 1, W - 2, height - 2); // inside the row, not on its neighbours
         fl_line_style(0);
+        fl_pop_clip();
     }
 
   private:
