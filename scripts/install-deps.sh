@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev           # fuzz targets (libFuzzer)
   tmux zsh fish                      # terminal and shell tests
   xvfb xdotool x11-apps imagemagick  # GUI tests and screenshots
+  openbox x11-utils fonts-dejavu-core # a window manager for both, its fonts, xprop
   plocate                            # peer in the benchmark
 )
 missing=()
