@@ -205,4 +205,31 @@ TEST_F(Choosing, TheListFollowsTheKeyboardAndTheMouseAsOnTheDesktop) {
     }
 }
 
+TEST_F(Choosing, UnderAWindowManagerTheDialogsWearTheirTitlesAndTakeTheKeys) {
+    tmp.mkdir("A/B");
+    tmp.mkdir("C");
+    child_answers(1, "X:\\C\nX:\\A\\B\nX:\\A\n");
+    run = start();
+    // Started after the search dialog is up, the manager adopts it; the selection dialog
+    // it is then given as a new window.
+    const std::string input = search_dialog();
+    if (!start_window_manager())
+        GTEST_SKIP() << "openbox is not installed";
+    std::optional<int> bar;
+    EXPECT_TRUE(wait_until([&] { return (bar = title_bar(input)).has_value(); }))
+        << "the search dialog was not framed";
+    EXPECT_GT(bar.value_or(0), 0) << "no title bar";
+    EXPECT_EQ(wait_for_window(screen->display(), "VRZ-Eingabe"), input);
+    type(input, "proj");
+    key(input, "Return");
+    window = selection_dialog();
+    EXPECT_TRUE(wait_until([&] { return (bar = title_bar(window)).has_value(); }))
+        << "the selection dialog was not framed";
+    EXPECT_GT(bar.value_or(0), 0) << "no title bar";
+    keys({"Down", "shift+Down", "Return"});
+    ASSERT_EQ(run->wait(), 0);
+    EXPECT_EQ(opened(),
+              (std::vector<std::string>{open_line("A/B", "DEFAULT"), open_line("A", "DEFAULT")}));
+}
+
 } // namespace
