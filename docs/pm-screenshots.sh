@@ -1,8 +1,9 @@
 #!/bin/sh
 # Takes the pictures of pm-vrz's two dialogs in docs/: the program on an X server of its
-# own (with twm for the title bars when it is installed), a stand-in for vrz_os2 that
-# answers with a few results, and xdotool for the hands.
-# Usage: docs/pm-screenshots.sh BUILD_DIR     (needs Xvfb, xdotool, ImageMagick's import)
+# own under the openbox window manager (which draws the title bars), a stand-in for
+# vrz_os2 that answers with a few results, and xdotool for the hands.
+# Usage: docs/pm-screenshots.sh BUILD_DIR
+# (needs Xvfb, openbox, xdotool and ImageMagick's import: scripts/install-deps.sh)
 set -eu
 build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
 docs=$(cd "$(dirname "$0")" && pwd)
@@ -32,11 +33,12 @@ xvfb=$!
 while [ ! -s "$work/display" ]; do sleep 0.1; done
 DISPLAY=:$(cat "$work/display")
 export DISPLAY
-if command -v twm >/dev/null; then
-    twm >/dev/null 2>&1 &
-    wm=$!
-    sleep 1
-fi
+# The window manager's own settings, not the user's: the pictures look the same anywhere.
+HOME=$work openbox --config-file /etc/xdg/openbox/rc.xml >/dev/null 2>&1 &
+wm=$!
+# It names its check window early; a moment later it also takes the windows it is given.
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do sleep 0.1; done
+sleep 1
 
 window() {  # waits for the visible window with this title
     until id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$id" ]; do sleep 0.1; done
@@ -57,13 +59,14 @@ shoot "$w" "$docs/pm-search-dialog.png"
 xdotool key Return
 
 w=$(window VRZ-Auswahl)
-# The third row joins the selection; the view goes to TREE.
-list=$(sed -n 's/^control 103 list \([0-9]*\),[0-9]*,\([0-9]*\),.* rows \([0-9]*\)+\([0-9]*\) .*/\1 \2 \3 \4/p' "$work/trace" | tail -n 1)
-set -- $list
-xdotool mousemove --window "$w" $(($1 + $2 / 3)) $(($3 + 2 * $4 + $4 / 2)) keydown ctrl click 1 keyup ctrl
+# The view goes to TREE; then the third row joins the selection, and the list, which
+# has the focus again, shows its cursor there.
 spin=$(sed -n 's/^control 104 spin \([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\) .*/\1 \2 \3 \4/p' "$work/trace" | tail -n 1)
 set -- $spin
 xdotool mousemove --window "$w" $(($1 + $3 - 4)) $(($2 + 4)) click 1 sleep 0.2 click 1
+list=$(sed -n 's/^control 103 list \([0-9]*\),[0-9]*,\([0-9]*\),.* rows \([0-9]*\)+\([0-9]*\) .*/\1 \2 \3 \4/p' "$work/trace" | tail -n 1)
+set -- $list
+xdotool mousemove --window "$w" $(($1 + $2 / 3)) $(($3 + 2 * $4 + $4 / 2)) keydown ctrl click 1 keyup ctrl
 xdotool mousemove 0 0
 sleep 0.3
 shoot "$w" "$docs/pm-selection-dialog.png"

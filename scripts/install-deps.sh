@@ -17,9 +17,11 @@ sets[test]="${sets[build]} ${sets[gui]}
   clang libclang-rt-14-dev
   tmux zsh fish
   xvfb xdotool x11-apps imagemagick
+  openbox x11-utils fonts-dejavu-core
   plocate"
 # test, line by line: unit tests; fuzz targets (libFuzzer); terminal and shell tests;
-# GUI tests and screenshots; the peer in the benchmark.
+# GUI tests and screenshots; a window manager for both, its fonts and xprop; the peer in
+# the benchmark.
 
 list_only=0
 if [ "${1:-}" = "--list" ]; then list_only=1; shift; fi

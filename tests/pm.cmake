@@ -8,6 +8,7 @@ vrz_layer_test(pm_test
     pm_dialog_units_test.cpp
     pm_profile_test.cpp
     pm_wps_objects_test.cpp
+    pm_list_selection_test.cpp
     pm_positions_test.cpp
     pm_search_test.cpp
     pm_selection_test.cpp

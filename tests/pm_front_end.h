@@ -81,6 +81,33 @@ class FrontEnd : public ::testing::Test {
         screen_height = height;
     }
 
+    // A window manager on the screen, which adopts the windows already there; false
+    // when it is not installed.
+    bool start_window_manager() {
+        const std::string openbox = pmtest::find_program("openbox");
+        if (openbox.empty())
+            return false;
+        // Its own settings, not the user's, and its cache in the scratch directory.
+        window_manager = std::make_unique<pmtest::Child>(
+            openbox, std::vector<std::string>{"--config-file", "/etc/xdg/openbox/rc.xml"},
+            pmtest::Environment{{"DISPLAY", screen->display()}, {"HOME", tmp.path()}});
+        return true;
+    }
+    // Whether the window manager has framed the window, and how high its title bar is.
+    std::optional<int> title_bar(const std::string& window) {
+        test::RunOptions options;
+        options.env = {{"DISPLAY", screen->display()}};
+        const std::string out =
+            test::run(pmtest::find_program("xprop"), {"-id", window, "_NET_FRAME_EXTENTS"}, options)
+                .out;
+        int left = 0, right = 0, top = 0, bottom = 0;
+        const auto at = out.find(" = ");
+        if (at == std::string::npos ||
+            std::sscanf(out.c_str() + at, " = %d, %d, %d, %d", &left, &right, &top, &bottom) != 4)
+            return std::nullopt;
+        return top;
+    }
+
     // What the stand-in does next: its exit code ("kill" ends it by a signal) and the
     // bytes of the results file it writes (none: it writes none).
     void child_answers(const std::string& exit, std::optional<std::string> results = std::nullopt) {
@@ -320,6 +347,7 @@ class FrontEnd : public ::testing::Test {
     test::TempDir tmp;
     std::string front_end;
     std::unique_ptr<pmtest::XServer> screen;
+    std::unique_ptr<pmtest::Child> window_manager; // ends before the screen does
     int screen_width = 0;
     int screen_height = 0;
     std::string front_end_name = "PM"; // below drive X

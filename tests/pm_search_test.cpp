@@ -106,7 +106,7 @@ TEST_F(FrontEnd, AFailedStartShowsTheStartBox) {
     }
 }
 
-TEST_F(FrontEnd, OneMatchOpensAtOnceInTheDefaultViewTwice) {
+TEST_F(FrontEnd, OneMatchOpensOnceAtOnceInTheDefaultView) {
     tmp.mkdir("A/B");
     struct Case {
         const char* name;
@@ -115,14 +115,11 @@ TEST_F(FrontEnd, OneMatchOpensAtOnceInTheDefaultViewTwice) {
         std::vector<std::string> opens;
     };
     const Case cases[] = {
-        {"one line", 1, "X:\\A\\B\n", {open_line("A/B", "DEFAULT"), open_line("A/B", "DEFAULT")}},
-        {"exit code 0",
-         0,
-         "X:\\A\\B\n",
-         {open_line("A/B", "DEFAULT"), open_line("A/B", "DEFAULT")}},
-        {"no line feed", 1, "X:\\A\\B", {open_line("A/B", "DEFAULT"), open_line("A/B", "DEFAULT")}},
-        {"CR LF", 1, "X:\\A\\B\r\n", {open_line("A/B", "DEFAULT"), open_line("A/B", "DEFAULT")}},
-        {"the drive's root", 1, "X:\n", {open_line("", "DEFAULT"), open_line("", "DEFAULT")}},
+        {"one line", 1, "X:\\A\\B\n", {open_line("A/B", "DEFAULT")}},
+        {"exit code 0", 0, "X:\\A\\B\n", {open_line("A/B", "DEFAULT")}},
+        {"no line feed", 1, "X:\\A\\B", {open_line("A/B", "DEFAULT")}},
+        {"CR LF", 1, "X:\\A\\B\r\n", {open_line("A/B", "DEFAULT")}},
+        {"the drive's root", 1, "X:\n", {open_line("", "DEFAULT")}},
         {"a directory that is gone", 1, "X:\\GONE\n", {}},
         {"a file, not a directory", 1, "X:\\PM\\vrz_os2\n", {}},
         {"an empty line", 1, "\n", {}},
@@ -157,8 +154,7 @@ TEST_F(FrontEnd, APathLongerThanAThousandBytesIsOpenedWhole) {
     auto one = start();
     search("f");
     ASSERT_EQ(one->wait(), 0);
-    EXPECT_EQ(opened(), (std::vector<std::string>{open_line(relative, "DEFAULT"),
-                                                  open_line(relative, "DEFAULT")}));
+    EXPECT_EQ(opened(), (std::vector<std::string>{open_line(relative, "DEFAULT")}));
 
     child_answers(1, dos + "\nX:\\A\n");
     auto several = start();
@@ -167,8 +163,7 @@ TEST_F(FrontEnd, APathLongerThanAThousandBytesIsOpenedWhole) {
     EXPECT_EQ(items(), (std::vector<std::string>{"* " + dos, "- X:\\A"}));
     key(window, "Return");
     ASSERT_EQ(several->wait(), 0);
-    EXPECT_EQ(opened(), (std::vector<std::string>{open_line(relative, "DEFAULT"),
-                                                  open_line(relative, "DEFAULT")}));
+    EXPECT_EQ(opened(), (std::vector<std::string>{open_line(relative, "DEFAULT")}));
 }
 
 TEST_F(FrontEnd, ArgumentsPassThroughBehindTheResultsSwitch) {
@@ -207,8 +202,7 @@ TEST_F(FrontEnd, InTheRootOfADriveTheNamesHaveNoDirectory) {
     search("proj");
     ASSERT_EQ(run->wait(), 0);
     EXPECT_EQ(child_args(), (std::vector<std::string>{"-A", "-P=X:\\PM-VRZ.$$$", "-dX", "proj"}));
-    EXPECT_EQ(opened(), (std::vector<std::string>{"2|" + front_end + "|DEFAULT",
-                                                  "2|" + front_end + "|DEFAULT"}));
+    EXPECT_EQ(opened(), (std::vector<std::string>{"2|" + front_end + "|DEFAULT"}));
     EXPECT_TRUE(test::file_exists(profile_file()));
 }
 
@@ -230,8 +224,7 @@ TEST_F(InADirectoryWithBlanks, TheResultsAreFound) {
     ASSERT_EQ(run->wait(), 0);
     EXPECT_EQ(child_args(), (std::vector<std::string>{"-A", "-P=X:\\Meine Programme\\PM-VRZ.$$$",
                                                       "-dX", "proj"}));
-    EXPECT_EQ(opened(),
-              (std::vector<std::string>{open_line("A", "DEFAULT"), open_line("A", "DEFAULT")}));
+    EXPECT_EQ(opened(), (std::vector<std::string>{open_line("A", "DEFAULT")}));
     EXPECT_FALSE(test::file_exists(results_file()));
 }
 

@@ -28,8 +28,7 @@ TEST_F(WithVrzOs2, OneMatchOpensAtOnce) {
     auto run = start({"-dX", "-u"});
     search("proj");
     ASSERT_EQ(run->wait(), 0);
-    EXPECT_EQ(opened(), (std::vector<std::string>{open_line("PROJ", "DEFAULT"),
-                                                  open_line("PROJ", "DEFAULT")}));
+    EXPECT_EQ(opened(), (std::vector<std::string>{open_line("PROJ", "DEFAULT")}));
     EXPECT_FALSE(test::file_exists(results_file()));
 }
 

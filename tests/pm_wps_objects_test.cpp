@@ -82,6 +82,35 @@ TEST_F(FolderObjects, WithoutAnOpenerXdgOpenGetsTheDirectory) {
     EXPECT_EQ(opened(), std::vector<std::string>{"1|" + tmp.path() + "/A"});
 }
 
+TEST_F(FolderObjects, AViewThatIsOpenAlreadyIsNotOpenedAgain) {
+    tmp.mkdir("A");
+    tmp.mkdir("B");
+    const HOBJECT a = WinQueryObject("X:\\A");
+    EXPECT_TRUE(WinSetObjectData(a, "OPEN=DEFAULT"));
+    EXPECT_TRUE(WinSetObjectData(a, "OPEN=DEFAULT"));
+    EXPECT_TRUE(WinSetObjectData(WinQueryObject("X:\\A"), "open=default")) << "the same view";
+    EXPECT_TRUE(WinSetObjectData(a, "OPEN=TREE;OPEN=TREE")) << "another view opens, once";
+    EXPECT_TRUE(WinSetObjectData(WinQueryObject("X:\\B"), "OPEN=DEFAULT")) << "another folder";
+    EXPECT_TRUE(WinSetObjectData(a, "OPEN=TREE"));
+    const std::string dir = tmp.path() + "/";
+    EXPECT_EQ(opened(), (std::vector<std::string>{"2|" + dir + "A|DEFAULT", "2|" + dir + "A|TREE",
+                                                  "2|" + dir + "B|DEFAULT"}));
+}
+
+TEST_F(FolderObjects, AnOpenThatFailedIsTriedAgain) {
+    tmp.mkdir("A");
+    const std::string failing = tmp.write(
+        "bin/failing", "#!/bin/sh\nprintf 'failed|%s\\n' \"$2\" >> \"$OPENER_LOG\"\nexit 3\n");
+    chmod(failing.c_str(), 0755);
+    env.set("VRZ_FOLDER_OPENER", failing);
+    const HOBJECT a = WinQueryObject("X:\\A");
+    EXPECT_FALSE(WinSetObjectData(a, "OPEN=ICON"));
+    env.set("VRZ_FOLDER_OPENER", opener);
+    EXPECT_TRUE(WinSetObjectData(a, "OPEN=ICON"));
+    EXPECT_TRUE(WinSetObjectData(a, "OPEN=ICON"));
+    EXPECT_EQ(opened(), (std::vector<std::string>{"failed|ICON", "2|" + tmp.path() + "/A|ICON"}));
+}
+
 TEST_F(FolderObjects, AnOpenerThatCannotStartReportsFailure) {
     tmp.mkdir("A");
     env.set("VRZ_FOLDER_OPENER", tmp.path() + "/no-such-opener");

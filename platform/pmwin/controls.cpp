@@ -14,6 +14,7 @@
 
 #include "platform/output.h"
 #include "platform/pmwin/display.h"
+#include "platform/pmwin/list_selection.h"
 #include "platform/pmwin/trace.h"
 
 namespace {
@@ -60,12 +61,27 @@ void button_pressed(Fl_Widget*, void* data) {
                MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
 }
 
+SelectionMode selection_mode(ULONG style) {
+    if (style & LS_EXTENDEDSEL)
+        return SelectionMode::extended;
+    if (style & LS_MULTIPLESEL)
+        return SelectionMode::multiple;
+    return SelectionMode::single;
+}
+
+// The browser only draws: which items are selected and where the cursor stands is the
+// ListSelection's, and keys and clicks go to it. The browser is a multi-browser in every
+// mode, so that it never drops a selection on its own.
 class ListBox : public Fl_Browser {
   public:
-    ListBox(const PixelRect& r, HWND hwnd) : Fl_Browser(r.x, r.y, r.w, r.h), hwnd_(hwnd) {}
+    ListBox(const PixelRect& r, HWND hwnd, SelectionMode mode)
+        : Fl_Browser(r.x, r.y, r.w, r.h), selection_state(mode), hwnd_(hwnd) {
+        type(FL_MULTI_BROWSER);
+    }
 
     // Items as the program gave them; the browser shows them converted for display.
     std::vector<std::string> items;
+    ListSelection selection_state;
 
     // Where the rows start and how high one is, in window pixels.
     int rows_top() const {
@@ -78,23 +94,150 @@ class ListBox : public Fl_Browser {
         return first ? item_height(first) : textsize();
     }
 
+    // Shows the selection as the ListSelection holds it.
+    void show_selection() {
+        for (int i = 0; i < selection_state.size(); ++i)
+            if ((selected(i + 1) != 0) != selection_state.selected(i))
+                select(i + 1, selection_state.selected(i) ? 1 : 0);
+        // Selecting an item last puts the browser's focus row there: the cursor.
+        const int cursor = selection_state.cursor();
+        if (cursor >= 0 && selection_line() != cursor + 1)
+            select(cursor + 1, selection_state.selected(cursor) ? 1 : 0);
+    }
+
     int handle(int event) override {
-        if (event == FL_KEYBOARD &&
-            (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
-            notify(LN_ENTER);
-            return 1;
+        switch (event) {
+        case FL_KEYBOARD:
+            if (key())
+                return 1;
+            break;
+        case FL_PUSH:
+            if (in_rows()) {
+                press();
+                return 1;
+            }
+            break;
+        case FL_DRAG:
+            if (pressed_) {
+                if (const void* item = find_item(Fl::event_y()))
+                    after_input([&] { selection_state.drag(lineno(const_cast<void*>(item)) - 1); });
+                return 1;
+            }
+            break;
+        case FL_RELEASE:
+            if (pressed_) {
+                pressed_ = false;
+                return 1;
+            }
+            break;
+        default:
+            break;
         }
-        const int handled = Fl_Browser::handle(event);
-        if (event == FL_PUSH && Fl::event_clicks() > 0 && Fl::event_button() == FL_LEFT_MOUSE) {
-            int X, Y, W, H;
-            bbox(X, Y, W, H);
-            if (Fl::event_inside(X, Y, W, H) && find_item(Fl::event_y()))
-                notify(LN_ENTER);
-        }
-        return handled;
+        return Fl_Browser::handle(event);
+    }
+
+  protected:
+    // The cursor wears a dotted frame in the colour that stands out on its row, shown
+    // while the list has the focus. Drawn over the rows, so that it is not covered.
+    void draw() override {
+        Fl_Browser::draw();
+        const int cursor = selection_state.cursor();
+        if (Fl::focus() != this || cursor < 0)
+            return;
+        int X, Y, W, H;
+        bbox(X, Y, W, H);
+        const int height = row_height();
+        const int top = Y + cursor * height - position();
+        if (top + height <= Y || top >= Y + H)
+            return;
+        fl_push_clip(X, Y, W, H);
+        const Fl_Color row = selection_state.selected(cursor) ? selection_color() : color();
+        fl_color(fl_contrast(FL_BLACK, row));
+        fl_line_style(FL_DOT);
+        fl_rect(X + 1, top + 1, W - 2, height - 2); // inside the row, not on its neighbours
+        fl_line_style(0);
+        fl_pop_clip();
     }
 
   private:
+    int selection_line() const {
+        void* item = selection();
+        return item ? lineno(item) : 0;
+    }
+
+    // The rows' area, not the scroll bars.
+    bool in_rows() const {
+        int X, Y, W, H;
+        bbox(X, Y, W, H);
+        return Fl::event_inside(X, Y, W, H);
+    }
+
+    int page_rows() const {
+        int X, Y, W, H;
+        bbox(X, Y, W, H);
+        return std::max(1, H / std::max(1, row_height()) - 1);
+    }
+
+    template <class Change> void after_input(Change change) {
+        change();
+        show_selection();
+        if (selection_state.cursor() >= 0)
+            make_visible(selection_state.cursor() + 1);
+        redraw();
+    }
+
+    bool key() {
+        const int state = Fl::event_state();
+        const KeyState keys{(state & FL_SHIFT) != 0, (state & FL_CTRL) != 0};
+        const int page = page_rows();
+        auto move = [&](CursorMove m) {
+            after_input([&] { selection_state.move(m, keys, page); });
+            return true;
+        };
+        switch (Fl::event_key()) {
+        case FL_Enter:
+        case FL_KP_Enter:
+            notify(LN_ENTER);
+            return true;
+        case FL_Up:
+            return move(CursorMove::up);
+        case FL_Down:
+            return move(CursorMove::down);
+        case FL_Page_Up:
+            return move(CursorMove::page_up);
+        case FL_Page_Down:
+            return move(CursorMove::page_down);
+        case FL_Home:
+            return move(CursorMove::home);
+        case FL_End:
+            return move(CursorMove::end);
+        case ' ':
+            after_input([&] { selection_state.space(keys); });
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void press() {
+        take_focus();
+        if (Fl::event_button() != FL_LEFT_MOUSE)
+            return;
+        const void* item = find_item(Fl::event_y());
+        if (!item)
+            return;
+        const int index = lineno(const_cast<void*>(item)) - 1;
+        // The second press of a double click only confirms what the first one chose.
+        if (Fl::event_clicks() > 0) {
+            notify(LN_ENTER);
+            return;
+        }
+        const int state = Fl::event_state();
+        const KeyState keys{(state & FL_SHIFT) != 0, (state & FL_CTRL) != 0};
+        after_input([&] { selection_state.click(index, keys); });
+        pressed_ = !keys.ctrl;
+    }
+
     // Posted rather than sent: the owner may end the dialog, and the browser is still
     // inside its own event handling here.
     void notify(USHORT code) {
@@ -106,6 +249,7 @@ class ListBox : public Fl_Browser {
                    MPFROMLONG(hwnd_));
     }
     HWND hwnd_;
+    bool pressed_ = false; // a press in the rows that a drag may extend
 };
 
 ListBox* list_box_of(HWND hwnd) {
@@ -130,6 +274,7 @@ MRESULT list_box_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         // Only appending and inserting at an index are known; sorted insertion is not.
         const int index = (where < 0 || where > count) ? count : where;  // LIT_END is -1
         list->items.insert(list->items.begin() + index, item);
+        list->selection_state.insert(index);
         const std::string shown = platform::cp850_for_display(item);
         if (index == count)
             list->add(shown.c_str());
@@ -140,22 +285,18 @@ MRESULT list_box_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case LM_SELECTITEM: {
         const auto index = static_cast<SHORT>(SHORT1FROMMP(mp1));
         const bool select = LONGFROMMP(mp2) != 0;
-        if (index == LIT_NONE) {
-            list->deselect();
-            return MRFROMLONG(TRUE);
-        }
-        if (index < 0 || index >= count)
-            return MRFROMLONG(FALSE);
-        // A list that holds one selection at a time gives it up to the new one.
-        if (select && list->type() != FL_MULTI_BROWSER)
-            list->deselect();
-        list->select(index + 1, select ? 1 : 0);
-        return MRFROMLONG(TRUE);
+        bool done = true;
+        if (index == LIT_NONE)
+            list->selection_state.clear();
+        else
+            done = list->selection_state.set(index, select);
+        list->show_selection();
+        return MRFROMLONG(done ? TRUE : FALSE);
     }
     case LM_QUERYSELECTION: {
         const auto after = static_cast<SHORT>(SHORT1FROMMP(mp1));
         for (int i = (after == LIT_FIRST ? 0 : after + 1); i >= 0 && i < count; ++i)
-            if (list->selected(i + 1))
+            if (list->selection_state.selected(i))
                 return MRFROMLONG(i);
         return MRFROMLONG(LIT_NONE);
     }
@@ -193,9 +334,7 @@ Fl_Widget* make_widget(const DialogItem& item, const PixelRect& r, HWND hwnd) {
         return button;
     }
     case ControlClass::list_box: {
-        auto* list = new ListBox(r, hwnd);
-        const bool several = (item.style & (LS_MULTIPLESEL | LS_EXTENDEDSEL)) != 0;
-        list->type(several ? FL_MULTI_BROWSER : FL_HOLD_BROWSER);
+        auto* list = new ListBox(r, hwnd, selection_mode(item.style));
         list->has_scrollbar((item.style & LS_HORZSCROLL) ? Fl_Browser_::BOTH_ALWAYS
                                                          : Fl_Browser_::VERTICAL_ALWAYS);
         // Items are paths, not formatted text: no "@" codes, no columns.
@@ -295,11 +434,14 @@ void trace_control(const WindowRecord& control) {
     case WindowKind::list_box: {
         const auto* list = static_cast<const ListBox*>(control.widget);
         line += "list " + rect_text(list) + " rows " + std::to_string(list->rows_top()) + "+" +
-                std::to_string(list->row_height()) + " items " + std::to_string(list->items.size());
+                std::to_string(list->row_height()) + " items " +
+                std::to_string(list->items.size()) + " cursor " +
+                std::to_string(list->selection_state.cursor());
         trace_line(line);
         for (std::size_t i = 0; i < list->items.size(); ++i)
             trace_line("item " + std::to_string(i) +
-                       (list->selected(static_cast<int>(i) + 1) ? " * " : " - ") + list->items[i]);
+                       (list->selection_state.selected(static_cast<int>(i)) ? " * " : " - ") +
+                       list->items[i]);
         return;
     }
     case WindowKind::spin_button:

@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/drives.h"
@@ -61,6 +63,23 @@ bool open_folder(const std::string& directory, const std::string& view) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The (directory, view) pairs this process has opened. A view that is open already is
+// not opened a second time: the opener has no way to bring an open window forward, and
+// starting it again would put a second window of the same folder on the desktop.
+std::set<std::pair<std::string, std::string>>& open_views() {
+    static std::set<std::pair<std::string, std::string>> views;
+    return views;
+}
+
+// View names are compared without regard to case, as setup strings are.
+std::string view_key(std::string_view view) {
+    std::string key(view);
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return key;
+}
+
 } // namespace
 
 HOBJECT WinQueryObject(PCSZ object_id) {
@@ -93,7 +112,14 @@ BOOL WinSetObjectData(HOBJECT object, PCSZ setup) {
         // Keys other than OPEN change settings a directory does not have here.
         if (!equal_ignoring_case(part.substr(0, equals), "OPEN"))
             continue;
-        if (!open_folder(directory, std::string(part.substr(equals + 1))))
+        const std::string_view view = part.substr(equals + 1);
+        const std::pair<std::string, std::string> open_view{directory, view_key(view)};
+        if (open_views().count(open_view))
+            continue;
+        // Only an open that worked counts: a failed one may be tried again.
+        if (open_folder(directory, std::string(view)))
+            open_views().insert(open_view);
+        else
             ok = FALSE;
     }
     return ok;
