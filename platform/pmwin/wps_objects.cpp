@@ -1,19 +1,15 @@
 // Folder objects over host directories, opened by running the folder opener.
 #include "platform/pmwin/wps_objects.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
 #include "platform/files.h"
-
-extern char** environ;
+#include "platform/spawn.h"
 
 namespace {
 
@@ -23,42 +19,13 @@ std::vector<std::string>& objects() {
     return list;
 }
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 'a' + 'A');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 // Runs the opener directly (never through a shell: directory names may hold any byte
 // a shell would read) and waits for it, so that folders open in the order asked.
 bool open_folder(const std::string& directory, const std::string& view) {
-    std::vector<std::string> args;
     const auto opener = platform::env("VRZ_FOLDER_OPENER");
-    if (opener && !opener->empty())
-        args = {*opener, directory, view};
-    else
-        args = {"xdg-open", directory};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
-            return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const auto outcome = opener && !opener->empty() ? platform::run_host_program(*opener, {directory, view})
+                                                    : platform::run_host_program("xdg-open", {directory});
+    return outcome.exit_code == 0;
 }
 
 } // namespace
@@ -91,7 +58,7 @@ BOOL WinSetObjectData(HOBJECT object, PCSZ setup) {
         if (equals == std::string_view::npos)
             continue;
         // Keys other than OPEN change settings a directory does not have here.
-        if (!equal_ignoring_case(part.substr(0, equals), "OPEN"))
+        if (!platform::same_letters(part.substr(0, equals), "OPEN"))
             continue;
         if (!open_folder(directory, std::string(part.substr(equals + 1))))
             ok = FALSE;
