@@ -4,6 +4,7 @@
 set -euo pipefail
 packages=(
   g++ cmake make pkg-config          # the build
+  clang-format                       # the format check
   libgtest-dev libgmock-dev          # unit tests
   libfltk1.3-dev                     # pm-vrz
   clang libclang-rt-14-dev           # fuzz targets (libFuzzer)

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole suite twice: a normal build
-# and one with AddressSanitizer and UBSan. Exits non-zero on any failure.
+# Installs what is missing, checks the sources' format, then builds and runs the whole
+# suite twice: a normal build and one with AddressSanitizer and UBSan. Exits non-zero on
+# any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
 status=0
+echo "== format"
+scripts/check-format.sh || status=1
 for variant in normal asan; do
   dir=build-ci-$variant
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
