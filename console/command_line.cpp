@@ -4,6 +4,7 @@
 
 #include "console/messages.h"
 #include "database/name_folding.h"
+#include "platform/ascii_text.h"
 #include "platform/drives.h"
 #include "platform/output.h"
 
@@ -14,9 +15,8 @@ void directory_of(std::string& path) {
 
 void parse_drive_list(std::string& list, const std::string& text) {
     for (char c : text) {
-        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        if (!letter) fatal_error(12);
-        char upper = static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+        if (!platform::is_ascii_letter(c)) fatal_error(12);
+        const char upper = platform::ascii_upper(c);
         if (list.find(upper) == std::string::npos) list.push_back(upper);
     }
 }
@@ -45,7 +45,7 @@ void note_unknown_switch(char typed) {
 
 void parse_switch(RunState& state, const std::string& arg, const Edition& edition) {
     char typed = arg.size() > 1 ? arg[1] : '\0';
-    char letter = (typed >= 'a' && typed <= 'z') ? static_cast<char>(typed - 'a' + 'A') : typed;
+    const char letter = platform::ascii_upper(typed);
     switch (letter) {
         case 'H':
         case '?':

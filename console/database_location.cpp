@@ -5,6 +5,7 @@
 
 #include "console/messages.h"
 #include "database/dir_finder.h"
+#include "platform/ascii_text.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+using platform::ascii_upper;
 
 // A name for a new temporary file, as the C run-time's temporary-name service gives it:
 // in the directory named by TMP, else C:\, else the current directory, the first of
@@ -50,7 +51,7 @@ bool serial_in_piece(const std::string& piece, std::string& out) {
             qualifies = qualifies && is_hex_digit(piece[i - k]) && is_hex_digit(piece[i + k]);
         if (!qualifies) continue;
         out = piece.substr(i - 4, 4) + piece.substr(i + 1, 4);
-        for (char& c : out) c = upper(c);
+        for (char& c : out) c = ascii_upper(c);
         return true;
     }
     return false;
@@ -62,7 +63,7 @@ bool volume_serial(char drive, std::string& out) {
     auto temporary = temporary_name("vrz");
     if (!temporary) fatal_error(10);
 
-    std::string command = std::string("VOL ") + upper(drive) + ": >" + *temporary + "\r\n";
+    std::string command = std::string("VOL ") + ascii_upper(drive) + ": >" + *temporary + "\r\n";
     std::string interpreter;
     if (auto comspec = platform::env("COMSPEC"))
         interpreter = *comspec;
@@ -87,7 +88,7 @@ bool volume_serial(char drive, std::string& out) {
 }
 
 const char* database_name(RunState& state, char drive) {
-    drive = upper(drive);
+    drive = ascii_upper(drive);
     if (state.serial_drives.find(drive) != std::string::npos) {
         std::string serial;
         if (!volume_serial(drive, serial)) return nullptr;
@@ -111,7 +112,7 @@ void locate_database(RunState& state, DirFinder& finder, char drive, bool auto_c
 }
 
 void build_database(RunState& state, DirFinder& finder, char drive) {
-    std::string root = std::string(1, upper(drive)) + ":\\";
+    std::string root = std::string(1, ascii_upper(drive)) + ":\\";
     state.path_buffer = state.program_directory + state.database_name;
     // A root that cannot be read (an unmapped drive, a medium that is not there) would
     // replace the database with an empty one: the database stays as it is.

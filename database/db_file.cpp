@@ -19,7 +19,7 @@ constexpr std::size_t write_buffer_size = 2 << 20;
 // Room for the largest record on top of a full buffer.
 constexpr std::size_t largest_record = record_layout::Layout<true>::longest;
 // No offset can reach beyond this: the last field of a record at the highest offset.
-constexpr std::int64_t largest_useful_size = std::int64_t{0x7FFFFFFF} + largest_record;
+constexpr std::int64_t largest_useful_size = record_layout::wide_reach + largest_record;
 
 }  // namespace
 
@@ -70,9 +70,10 @@ void DbFile::create(bool wide, bool long_names) {
     if (std::getenv("VRZ_TEST_STOP_AFTER_CREATE")) std::raise(SIGSTOP);
     wide_ = wide;
     out_base_ = 0;
-    out_used_ = 1 + 27 * static_cast<std::size_t>(width());
+    out_used_ = record_layout::root_at(wide);
     std::fill_n(out_.get(), out_used_, 0);
-    out_[0] = static_cast<unsigned char>((wide ? 1 : 0) + (long_names ? 2 : 0));
+    out_[0] = static_cast<unsigned char>((wide ? record_layout::wide_offsets : 0) |
+                                         (long_names ? record_layout::long_names : 0));
 }
 
 void DbFile::put_offset(unsigned char* at, std::int32_t value) const {
@@ -98,14 +99,14 @@ void DbFile::flush(std::size_t count) {
 
 std::int32_t DbFile::append_record(std::int32_t parent, std::int32_t next, std::string_view name) {
     std::int64_t offset = out_base_ + static_cast<std::int64_t>(out_used_);
-    if (offset > 0x7FFFFFFF) fail_write(6);  // beyond what an offset can reach
+    if (offset > record_layout::wide_reach) fail_write(6);  // beyond what an offset can reach
     name = name.substr(0, max_name_length);
     unsigned char* at = out_.get() + out_used_;
-    put_offset(at, parent);
-    put_offset(at + width(), next);
-    at[2 * width()] = static_cast<unsigned char>(name.size());
-    std::memcpy(at + 2 * width() + 1, name.data(), name.size());
-    out_used_ += 2 * static_cast<std::size_t>(width()) + 1 + name.size();
+    put_offset(at + record_layout::parent_field, parent);
+    put_offset(at + record_layout::next_field(wide_), next);
+    at[record_layout::length_field(wide_)] = static_cast<unsigned char>(name.size());
+    std::memcpy(at + record_layout::name_field(wide_), name.data(), name.size());
+    out_used_ += record_layout::record_size(wide_, name.size());
     if (out_used_ >= write_buffer_size) flush(write_buffer_size);
     return static_cast<std::int32_t>(offset);
 }
@@ -126,11 +127,11 @@ void DbFile::patch(std::int64_t at, std::int32_t value) {
 }
 
 void DbFile::set_chain_head(int letter, std::int32_t offset) {
-    patch(1 + std::int64_t{letter} * width(), offset);
+    patch(static_cast<std::int64_t>(record_layout::chain_head_at(wide_, letter)), offset);
 }
 
 void DbFile::set_next(std::int32_t record, std::int32_t next) {
-    patch(std::int64_t{record} + width(), next);
+    patch(std::int64_t{record} + static_cast<std::int64_t>(record_layout::next_field(wide_)), next);
 }
 
 void DbFile::open_read() {
@@ -150,7 +151,7 @@ void DbFile::open_read() {
         std::min(static_cast<std::int64_t>(map_.size()), largest_useful_size));
     if (size_ < 1) fatal_error(7);
     data_ = map_.data();
-    wide_ = (data_[0] & 1) != 0;
+    wide_ = (data_[0] & record_layout::wide_offsets) != 0;
 }
 
 int DbFile::probe(bool& exists) {
@@ -166,11 +167,12 @@ int DbFile::probe(bool& exists) {
     unsigned char header = 0;
     // An empty file is still a database that can be rebuilt; only a failing read is fatal.
     if (file_.read(&header, 1) < 0) fatal_error(7);
-    return (header >> 1) & 1;
+    return (header & record_layout::long_names) != 0 ? 1 : 0;
 }
 
 std::string_view DbFile::name_view(std::int32_t record) const {
-    std::int64_t at = std::int64_t{record} + 2 * width();
+    std::int64_t at =
+        std::int64_t{record} + static_cast<std::int64_t>(record_layout::length_field(wide_));
     if (record < 0 || at + 1 > static_cast<std::int64_t>(size_)) damaged();
     std::size_t length = data_[at];
     if (at + 1 + static_cast<std::int64_t>(length) > static_cast<std::int64_t>(size_)) damaged();

@@ -11,9 +11,7 @@
 #include "platform/files.h"
 #include "platform/mapped_file.h"
 
-// File layout: a header byte (bit 0: 4-byte offsets, bit 1: some name is not 8.3), 27
-// chain-head offsets, then records {parent, next, name length, name}. Offsets are
-// little-endian, 2 or 4 bytes wide, signed; 0 means none.
+// File layout: see record_layout.h.
 //
 // Writing goes to a new file of its own beside the database (platform::AtomicFile) through
 // a large buffer, and close() renames it over the database only when it is complete, so a
@@ -49,11 +47,12 @@ public:
     int probe(bool& exists);
 
     std::int32_t chain_head(int letter) const {
-        return offset_at(1 + std::int64_t{letter} * width());
+        return offset_at(static_cast<std::int64_t>(record_layout::chain_head_at(wide_, letter)));
     }
     std::int32_t parent_of(std::int32_t record) const { return offset_at(record); }
     std::int32_t next_of(std::int32_t record) const {
-        return offset_at(std::int64_t{record} + width());
+        return offset_at(std::int64_t{record} +
+                         static_cast<std::int64_t>(record_layout::next_field(wide_)));
     }
     // The record's name, pointing into the mapped file (valid until close).
     std::string_view name_view(std::int32_t record) const;
@@ -69,7 +68,7 @@ public:
     void close();
 
 private:
-    int width() const { return wide_ ? 4 : 2; }
+    int width() const { return static_cast<int>(record_layout::offset_width(wide_)); }
     std::int32_t offset_at(std::int64_t at) const {
         if (at < 0 || at + width() > static_cast<std::int64_t>(size_)) damaged();
         const unsigned char* p = data_ + at;

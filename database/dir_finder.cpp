@@ -5,6 +5,7 @@
 
 #include "console/messages.h"
 #include "database/path_limits.h"
+#include "database/record_layout.h"
 #include "database/short_name.h"
 #include "platform/dir_enum.h"
 #include "platform/drives.h"
@@ -98,7 +99,7 @@ void DirFinder::update_database(std::string_view root, std::string_view database
     platform::write_stdout(progress);
 
     walk(root, nullptr);
-    bool wide = size_estimate() > 0x7FFF;
+    bool wide = size_estimate() > record_layout::narrow_reach;
     std::string label = ways.label_source(drive);
     tree_->write_database(database_path, wide, ways.record_long_names && long_names_, label);
     tree_->clear();

@@ -6,6 +6,7 @@
 #include "console/messages.h"
 #include "database/name_folding.h"
 #include "database/path_limits.h"
+#include "database/record_layout.h"
 
 namespace {
 
@@ -64,14 +65,14 @@ mwb_element* Mehrwegbaum::add_directory(mwb_element* parent, std::string_view na
     return node;
 }
 
-std::int64_t Mehrwegbaum::place_records(int width, std::string_view label) {
-    std::int64_t at = 1 + 27 * width;
+std::int64_t Mehrwegbaum::place_records(bool wide, std::string_view label) {
+    std::int64_t at = static_cast<std::int64_t>(record_layout::root_at(wide));
     root_.file_offset = static_cast<std::int32_t>(at);
-    at += 2 * width + 1 + static_cast<std::int64_t>(label.size());
+    at += static_cast<std::int64_t>(record_layout::record_size(wide, label.size()));
     for (mwb_element* n = preorder_next(&root_, &root_); n; n = preorder_next(n, &root_)) {
         // Beyond the reach of an offset the writer refuses the record.
         n->file_offset = static_cast<std::int32_t>(at);
-        at += 2 * width + 1 + n->name_length;
+        at += static_cast<std::int64_t>(record_layout::record_size(wide, n->name_length));
     }
     return at;
 }
@@ -82,15 +83,15 @@ void Mehrwegbaum::write_database(std::string_view path, bool wide, bool long_nam
     // The records are placed first, so that chain heads and next links are known before
     // anything is written: the file then goes out in one sequential pass, byte for byte
     // what writing with empty links and filling them in afterwards gives.
-    std::int64_t size = place_records(wide ? 4 : 2, label);
-    if (!wide && size - 1 > 0x7FFF) {
+    std::int64_t size = place_records(wide, label);
+    if (!wide && size - 1 > record_layout::narrow_reach) {
         wide = true;
-        place_records(4, label);
+        place_records(wide, label);
     }
 
     writer_.set_name(path);
     writer_.create(wide, long_names);
-    for (int i = 0; i < 27; ++i)
+    for (int i = 0; i < record_layout::chain_count; ++i)
         if (chain_head_[i]) writer_.set_chain_head(i, chain_head_[i]->file_offset);
     writer_.append_record(0, 0, label);
     for (mwb_element* n = preorder_next(&root_, &root_); n; n = preorder_next(n, &root_)) {

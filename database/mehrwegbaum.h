@@ -66,7 +66,7 @@ private:
     };
 
     // Gives every node its record offset for the width; returns the file's size.
-    std::int64_t place_records(int width, std::string_view label);
+    std::int64_t place_records(bool wide, std::string_view label);
 
     mwb_element root_;
     mwb_element* chain_head_[27] = {};

@@ -16,6 +16,7 @@
 #include "console/messages.h"
 #include "database/db_file.h"
 #include "database/short_name.h"
+#include "platform/ascii_text.h"
 #include "platform/cmd/dos_state.h"
 #include "platform/output.h"
 #include "platform/process.h"
@@ -80,8 +81,7 @@ void confirm_long_names(DirFinder& finder, char drive, std::string_view database
     question += "Fortfahren ?  [J/N]  N";
     platform::write_stdout(question);
     platform::flush_stdout();
-    int key = read_answer();
-    if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
+    const int key = platform::ascii_upper(read_answer());
     if (key != 'J' && key != 'Y') fatal_error(1);
     platform::write_stdout("\n");
 }

@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <array>
-#include <cctype>
 #include <climits>
 #include <cstdlib>
 
+#include "platform/ascii_text.h"
 #include "platform/environment.h"
 
 namespace platform {
@@ -25,13 +25,8 @@ std::array<std::string, 26> make_default_table() {
 std::array<std::string, 26> roots = make_default_table();
 
 int drive_number(char letter) {
-    unsigned char c = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(letter)));
-    if (c < 'A' || c > 'Z') return -1;
-    return c - 'A';
-}
-
-bool is_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (!is_ascii_letter(letter)) return -1;
+    return ascii_upper(letter) - 'A';
 }
 
 // "/a/b/" -> "/a/b"; "/" stays.
@@ -62,11 +57,8 @@ std::optional<std::string> resolve_exe(const std::string& host) {
     std::string dir = slash == std::string::npos ? "" : host.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? host : host.substr(slash + 1);
     if (name.size() > 4) {
-        std::string suffix = name.substr(name.size() - 4);
-        for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (suffix == ".exe") {
-            std::string bare = name.substr(0, name.size() - 4);
-            for (char& c : bare) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (same_letters(std::string_view(name).substr(name.size() - 4), ".exe")) {
+            std::string bare = ascii_lower(std::string_view(name).substr(0, name.size() - 4));
             if (exists(dir + bare)) return dir + bare;
         }
     }
@@ -85,7 +77,8 @@ std::optional<std::string> load_drive_table() {
             std::string_view entry = text.substr(0, end);
             text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
             if (entry.empty()) continue;  // "D=/a;;E=/b" and a trailing ";" are harmless
-            if (entry.size() < 3 || !is_letter(entry[0]) || entry[1] != '=' || entry[2] != '/')
+            if (entry.size() < 3 || !is_ascii_letter(entry[0]) || entry[1] != '=' ||
+                entry[2] != '/')
                 return std::string(entry);
             std::string root = strip_trailing_slashes(std::string(entry.substr(2)));
             // Compare paths as the kernel names them, so that /proc/self/exe and getcwd
@@ -108,7 +101,7 @@ std::optional<std::string> drive_root(char letter) {
 }
 
 std::optional<std::string> host_path(std::string_view dos) {
-    if (dos.size() >= 2 && dos[1] == ':' && is_letter(dos[0])) {
+    if (dos.size() >= 2 && dos[1] == ':' && is_ascii_letter(dos[0])) {
         auto root = drive_root(dos[0]);
         if (!root) return std::nullopt;
         return join(*root, dos.substr(2));

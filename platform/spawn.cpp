@@ -43,12 +43,10 @@ std::vector<std::string> split_command_tail(std::string_view tail) {
     return args;
 }
 
-namespace {
-
-// Starts the host program with {program, args...} and the caller's environment, and waits.
-RunResult run_and_wait_argv(const std::string& host_program, const std::vector<std::string>& args) {
+RunResult run_host_program(const std::string& host_program, const std::vector<std::string>& args) {
     RunResult result;
-    if (access(host_program.c_str(), F_OK) != 0) {
+    const bool on_path = host_program.find('/') == std::string::npos;
+    if (!on_path && access(host_program.c_str(), F_OK) != 0) {
         result.error = ENOENT;
         return result;
     }
@@ -57,7 +55,9 @@ RunResult run_and_wait_argv(const std::string& host_program, const std::vector<s
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid;
-    int rc = posix_spawn(&pid, host_program.c_str(), nullptr, nullptr, argv.data(), environ);
+    int rc = on_path
+                 ? posix_spawnp(&pid, host_program.c_str(), nullptr, nullptr, argv.data(), environ)
+                 : posix_spawn(&pid, host_program.c_str(), nullptr, nullptr, argv.data(), environ);
     if (rc != 0) {
         result.error = rc == EACCES ? ENOEXEC : rc;
         return result;
@@ -73,8 +73,6 @@ RunResult run_and_wait_argv(const std::string& host_program, const std::vector<s
     return result;
 }
 
-}  // namespace
-
 RunResult run_and_wait(std::string_view dos_program, std::string_view arg_text) {
     auto host = program_file(dos_program);
     if (!host) {
@@ -82,7 +80,7 @@ RunResult run_and_wait(std::string_view dos_program, std::string_view arg_text) 
         result.error = ENOENT;
         return result;
     }
-    return run_and_wait_argv(*host, split_command_tail(arg_text));
+    return run_host_program(*host, split_command_tail(arg_text));
 }
 
 }  // namespace platform

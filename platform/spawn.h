@@ -19,4 +19,9 @@ struct RunResult {
 // {program, split(arg_text)...}, the caller's environment, and waits for it.
 RunResult run_and_wait(std::string_view dos_program, std::string_view arg_text);
 
+// Starts the host program with argv {program, args...} and the caller's environment, and
+// waits for it; never through a shell. A program named without a slash is looked up
+// along PATH.
+RunResult run_host_program(const std::string& host_program, const std::vector<std::string>& args);
+
 }  // namespace platform

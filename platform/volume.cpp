@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/ascii_text.h"
 #include "platform/drives.h"
 #include "platform/mount_table.h"
 
@@ -75,8 +76,7 @@ std::optional<std::string> disk_link_for(const std::string& folder, const std::s
 std::string hex_digits(const std::string& uuid) {
     std::string digits;
     for (char c : uuid)
-        if (std::isxdigit(static_cast<unsigned char>(c)))
-            digits.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+        if (std::isxdigit(static_cast<unsigned char>(c))) digits.push_back(ascii_upper(c));
     return digits;
 }
 

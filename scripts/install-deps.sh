@@ -13,15 +13,16 @@ declare -A sets
 sets[build]="g++ cmake make"
 sets[gui]="libfltk1.3-dev"
 sets[test]="${sets[build]} ${sets[gui]}
+  clang-format
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   tmux zsh fish
   xvfb xdotool x11-apps imagemagick
   openbox x11-utils fonts-dejavu-core
   plocate"
-# test, line by line: unit tests; fuzz targets (libFuzzer); terminal and shell tests;
-# GUI tests and screenshots; a window manager for both, its fonts and xprop; the peer in
-# the benchmark.
+# test, line by line: the format check; unit tests; fuzz targets (libFuzzer); terminal
+# and shell tests; GUI tests and screenshots; a window manager for both, its fonts and
+# xprop; the peer in the benchmark.
 
 list_only=0
 if [ "${1:-}" = "--list" ]; then list_only=1; shift; fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole suite twice: a normal build
-# and one with AddressSanitizer and UBSan. Exits non-zero on any failure, and says how
-# long each step took.
+# Installs what is missing, checks the sources' format, then builds and runs the whole
+# suite twice: a normal build and one with AddressSanitizer and UBSan. Exits non-zero on
+# any failure, and says how long each step took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 step_start=$SECONDS
@@ -11,6 +11,8 @@ scripts/install-deps.sh test
 step_done "packages"
 jobs=$(nproc)
 status=0
+echo "== format"
+scripts/check-format.sh || status=1
 for variant in normal asan; do
   dir=build-ci-$variant
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)

@@ -3,11 +3,12 @@
 
 #include "console/messages.h"
 #include "database/double_list.h"
+#include "platform/ascii_text.h"
 #include "platform/output.h"
 #include "platform/process.h"
 #include "selectwin/console/key_codes.h"
-#include "selectwin/select_window.h"
 #include "selectwin/console/terminal_console.h"
+#include "selectwin/select_window.h"
 
 namespace {
 
@@ -54,8 +55,7 @@ const char* select_directory(DoubleList& list, Console& console) {
         case key::page_down: window.page_down(); break;
         case key::screen_resized: window.fit_screen(); break;
         default:
-            if ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z'))
-                window.jump_to_letter(code);
+            if (platform::is_ascii_letter(code)) window.jump_to_letter(code);
         }
     }
 }

@@ -9,6 +9,7 @@
 
 #include "console/messages.h"
 #include "database/double_list.h"
+#include "platform/ascii_text.h"
 
 namespace {
 
@@ -35,8 +36,6 @@ std::unique_ptr<T[]> allocate(std::size_t count) {
 }
 
 int length(const char* text) { return static_cast<int>(std::strlen(text)); }
-
-int ascii_upper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
 }  // namespace
 
@@ -384,12 +383,12 @@ void SelectWindow::shift_end() {
 }
 
 void SelectWindow::jump_to_letter(int character) {
-    const int wanted = ascii_upper(character);
+    const int wanted = platform::ascii_upper(character);
     const char* text = list_->first();
     int k = 1;
     bool found = false;
     for (;;) {
-        if (ascii_upper(static_cast<unsigned char>(text[0])) == wanted) {
+        if (platform::ascii_upper(static_cast<unsigned char>(text[0])) == wanted) {
             found = true;
             break;
         }

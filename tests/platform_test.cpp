@@ -288,6 +288,14 @@ TEST_F(DriveFixture, ChangeDirectoryScriptLeavesTheCallerInTheChosenDirectory) {
         {"E:\r\nCD \\NONE\r\n", ""},
         {"CD 1:x\r\n", ""},
         {"CD [:x\r\n", ""},
+        // ".." goes up a name, never above the drive's root.
+        {"E:\r\nCD TOOLS\\BIN\r\nCD ..\r\n", e + "/TOOLS"},
+        {"E:\r\nCD TOOLS\\.\\BIN\\..\\..\\MY FILES\r\n", e + "/MY FILES"},
+        {"E:\r\nCD TOOLS/BIN\r\nCD ../..\r\n", e},
+        {"CD ..\r\n", c},
+        {"CD \\..\\..\\TOOLS\r\n", c + "/TOOLS"},
+        {"E:\r\nCD TOOLS\r\nCD\r\n", e + "/TOOLS"},
+        {"CD E:\\TOOLS\r\nCD E:..\\NONE\r\n", ""},
     };
     for (const auto& s : cases) {
         auto outcome = platform::run_cd_script_text(s.script);

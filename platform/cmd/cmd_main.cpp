@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "platform/cmd/cd_script_runner.h"
 #include "platform/cmd/dos_state.h"
 #include "platform/drives.h"
@@ -15,33 +16,15 @@
 
 namespace {
 
-bool same_letters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
+using platform::first_line;
+using platform::same_letters;
+using platform::trim_blanks;
 
 // One command line: its words, and the file named by a ">" redirection.
 struct CommandLine {
     std::vector<std::string> words;
     std::optional<std::string> output_file;
 };
-
-// A command line ends at the first CR or LF.
-std::string_view first_line(std::string_view text) {
-    return text.substr(0, text.find_first_of("\r\n"));
-}
 
 // A path as typed, with its quotes dropped.
 std::string unquoted(std::string_view text) {
@@ -57,14 +40,14 @@ CommandLine parse(std::string_view line) {
     line = first_line(line);
     std::size_t redirect = line.find('>');
     if (redirect != std::string_view::npos) {
-        result.output_file = unquoted(trim(line.substr(redirect + 1)));
+        result.output_file = unquoted(trim_blanks(line.substr(redirect + 1)));
         line = line.substr(0, redirect);
     }
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        while (i < line.size() && platform::is_blank(line[i])) ++i;
         std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        while (i < line.size() && !platform::is_blank(line[i])) ++i;
         if (i > start) result.words.emplace_back(line.substr(start, i - start));
     }
     return result;
@@ -101,10 +84,9 @@ int run_vol(const std::vector<std::string>& arguments, Output& out) {
     if (arguments.size() > 1) return fail("The syntax of the command is incorrect.");
     if (arguments.size() == 1) {
         const std::string& a = arguments[0];
-        if (a.size() != 2 || a[1] != ':' ||
-            !((a[0] >= 'A' && a[0] <= 'Z') || (a[0] >= 'a' && a[0] <= 'z')))
+        if (a.size() != 2 || a[1] != ':' || !platform::is_ascii_letter(a[0]))
             return fail("The syntax of the command is incorrect.");
-        drive = a[0] >= 'a' ? static_cast<char>(a[0] - 'a' + 'A') : a[0];
+        drive = platform::ascii_upper(a[0]);
     }
     auto label = platform::volume_label(drive);
     auto serial = platform::volume_serial_text(drive);
@@ -141,13 +123,13 @@ int run_cd(const std::vector<std::string>& arguments, Output& out) {
 // A change-directory script: runs it against the drive table and prints the host
 // directory it leaves the caller in, for a shell function to change to.
 bool names_script(std::string_view line) {
-    line = trim(first_line(line));
+    line = trim_blanks(first_line(line));
     if (line.size() >= 2 && line.front() == '"' && line.back() == '"') line = line.substr(1, line.size() - 2);
     return line.size() > 4 && same_letters(line.substr(line.size() - 4), ".cmd");
 }
 
 int run_script(std::string_view line) {
-    auto outcome = platform::run_cd_script(unquoted(trim(first_line(line))));
+    auto outcome = platform::run_cd_script(unquoted(trim_blanks(first_line(line))));
     if (!outcome.directory) return fail(outcome.error);
     platform::write_stdout(*outcome.directory + "\n");
     return 0;

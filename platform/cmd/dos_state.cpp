@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/ascii_text.h"
 #include "platform/atomic_file.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
@@ -16,15 +17,12 @@ namespace {
 // A state file larger than this is not the machine's: the rest of it is not read.
 constexpr std::size_t longest_state = 1 << 20;
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 // "X:\" followed by names: no byte that would break the file's lines or show as a control
 // character, and no "." or ".." that would lead away from the named directory (or above
 // the drive's root).
 bool is_directory_path(std::string_view path) {
-    if (path.size() < 3 || !is_letter(path[0]) || path[1] != ':' || path[2] != '\\') return false;
+    if (path.size() < 3 || !is_ascii_letter(path[0]) || path[1] != ':' || path[2] != '\\')
+        return false;
     for (char c : path) {
         unsigned char byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F) return false;
@@ -111,14 +109,14 @@ bool DosState::change_directory(std::string_view dos_path) {
 }
 
 bool DosState::select_drive(char letter) {
-    if (!is_letter(letter) || !drive_root(letter)) return false;
-    current_ = upper(letter);
+    if (!is_ascii_letter(letter) || !drive_root(letter)) return false;
+    current_ = ascii_upper(letter);
     return true;
 }
 
 std::string DosState::directory(char letter) const {
-    letter = upper(letter);
-    if (!is_letter(letter)) return std::string();
+    letter = ascii_upper(letter);
+    if (!is_ascii_letter(letter)) return std::string();
     const std::string& recorded = directories_[letter - 'A'];
     return recorded.empty() ? std::string(1, letter) + ":\\" : recorded;
 }
@@ -129,7 +127,7 @@ std::optional<std::string> DosState::current_host_directory() const {
 
 void DosState::record(std::string_view dos_path) {
     std::string path(dos_path);
-    path[0] = upper(path[0]);
+    path[0] = ascii_upper(path[0]);
     while (path.size() > 3 && path.back() == '\\') path.pop_back();
     directories_[path[0] - 'A'] = path.size() > 3 ? path : std::string();
 }
@@ -145,12 +143,9 @@ std::string DosState::text() const {
 
 void DosState::take_text(std::string_view text) {
     while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.size() == 2 && is_letter(line[0]) && line[1] == ':') {
-            current_ = upper(line[0]);
+        const std::string_view line = take_line(text);
+        if (line.size() == 2 && is_ascii_letter(line[0]) && line[1] == ':') {
+            current_ = ascii_upper(line[0]);
         } else if (is_directory_path(line)) {
             record(line);
         }

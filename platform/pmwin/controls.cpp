@@ -265,8 +265,6 @@ MRESULT list_box_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return nullptr;
     const int count = static_cast<int>(list->items.size());
     switch (msg) {
-    case LM_QUERYITEMCOUNT:
-        return MRFROMLONG(count);
     case LM_INSERTITEM: {
         const auto where = static_cast<SHORT>(SHORT1FROMMP(mp1));
         const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));

@@ -2,6 +2,24 @@
 // dialogs from templates, controls and message boxes, realised on FLTK 1.3 and X11.
 // Names and message values are those the front end's procedures use; the layer itself
 // is our own and holds only what the front end needs.
+//
+// Styles and flags: every one declared here is accepted, but only these change anything:
+//   WS_VISIBLE      a frame or dialog is shown, a control is created visible
+//   WS_TABSTOP      the Tab key stops at the control
+//   FCF_TITLEBAR    a dialog's frame gets its title
+//   FCF_MENU        creating the frame fails unless the resources hold the menu (no bar
+//                   is drawn: the one frame that asks for it is never shown)
+//   BS_DEFAULT      Enter presses the button
+//   LS_MULTIPLESEL, LS_EXTENDEDSEL  the list box lets several items be selected
+//   LS_HORZSCROLL   the list box scrolls sideways
+//   SPBS_JUSTLEFT   the spin button's text stands at the left
+//   MB_ICONHAND     the message box shows the critical icon
+// Accepted and ignored: WS_CLIPSIBLINGS, WS_SAVEBITS, WS_GROUP, FS_DLGBORDER,
+// CS_SIZEREDRAW, FCF_SYSMENU, FCF_SIZEBORDER, FCF_TASKLIST, ES_AUTOSCROLL and ES_MARGIN
+// (an entry field always scrolls and has its margin), BS_PUSHBUTTON (every button is
+// one), SPBS_READONLY and SPBS_MASTER (a spin button is always read-only and stands
+// alone), MIS_TEXT (menu items are text), MB_OK (a message box has its OK button
+// always).
 #pragma once
 #include <cstdint>
 
@@ -63,11 +81,8 @@ inline void* PVOIDFROMMP(MPARAM mp) {
 inline MRESULT MRFROMLONG(std::intptr_t l) {
     return reinterpret_cast<MRESULT>(l);
 }
-inline std::intptr_t LONGFROMMR(MRESULT mr) {
-    return reinterpret_cast<std::intptr_t>(mr);
-}
 inline USHORT SHORT1FROMMR(MRESULT mr) {
-    return static_cast<USHORT>(LONGFROMMR(mr) & 0xFFFF);
+    return static_cast<USHORT>(reinterpret_cast<std::intptr_t>(mr) & 0xFFFF);
 }
 
 // Messages.
@@ -82,7 +97,6 @@ constexpr ULONG WM_INITDLG = 0x003B;
 
 // WM_COMMAND sources (high half of the second parameter).
 constexpr USHORT CMDSRC_PUSHBUTTON = 1;
-constexpr USHORT CMDSRC_MENU = 2;
 constexpr USHORT CMDSRC_OTHER = 0;
 
 constexpr USHORT DID_OK = 1;
@@ -149,7 +163,6 @@ constexpr ULONG SPBS_MASTER = 0x0010;
 constexpr ULONG MIS_TEXT = 0x0001;
 
 // List box messages, notifications and item indexes.
-constexpr ULONG LM_QUERYITEMCOUNT = 0x0160;
 constexpr ULONG LM_INSERTITEM = 0x0161;
 constexpr ULONG LM_SELECTITEM = 0x0164;
 constexpr ULONG LM_QUERYSELECTION = 0x0165;

@@ -1,7 +1,6 @@
 // Window classes, the standard frame window with its client, positions and the few
 // queries the front end makes of windows.
 #include <FL/Fl_Double_Window.H>
-#include <FL/Fl_Menu_Bar.H>
 
 #include <algorithm>
 #include <cstring>
@@ -25,7 +24,6 @@ std::map<std::string, PFNWP>& window_classes() {
 }
 
 constexpr USHORT FID_CLIENT = 0x8008;
-constexpr int menu_bar_height = 25;
 
 // The frame passes what happens to it on to its client, as PM's frame does.
 MRESULT frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -39,29 +37,6 @@ MRESULT frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 void frame_closed(Fl_Widget*, void* data) {
     WinSendMsg(handle_of(data), WM_CLOSE, nullptr, nullptr);
-}
-
-void menu_chosen(Fl_Widget* widget, void* data) {
-    auto* bar = static_cast<Fl_Menu_Bar*>(widget);
-    const Fl_Menu_Item* item = bar->mvalue();
-    if (!item)
-        return;
-    auto id = static_cast<SHORT>(reinterpret_cast<std::uintptr_t>(item->user_data()));
-    WinPostMsg(handle_of(data), WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
-}
-
-// "~Quit" marks its mnemonic with a tilde; FLTK uses "&" and reads "/" as a submenu.
-std::string menu_label(PCSZ text) {
-    std::string label;
-    for (const char* p = text; *p; ++p) {
-        if (*p == '~')
-            label += '&';
-        else if (*p == '&' || *p == '/' || *p == '\\' || *p == '_')
-            (label += '\\') += *p;
-        else
-            label += *p;
-    }
-    return platform::cp850_for_display(label);
 }
 
 void destroy_record(HWND hwnd) {
@@ -98,13 +73,10 @@ HWND WinCreateStdWindow(HWND parent, ULONG frame_style, ULONG* create_flags, PCS
     auto cls = window_classes().find(class_name);
     if (cls == window_classes().end())
         return NULLHANDLE;
+    // The menu must exist, as PM asks; no bar is built, since the frame is never shown.
     const ULONG flags = create_flags ? *create_flags : 0;
-    const MenuTemplate* menu = nullptr;
-    if (flags & FCF_MENU) {
-        menu = find_menu_template(resources, resource_id);
-        if (!menu)
-            return NULLHANDLE;
-    }
+    if ((flags & FCF_MENU) && !find_menu_template(resources, resource_id))
+        return NULLHANDLE;
 
     WindowRecord& frame = create_window(WindowKind::frame);
     const HWND frame_handle = frame.hwnd;
@@ -114,15 +86,6 @@ HWND WinCreateStdWindow(HWND parent, ULONG frame_style, ULONG* create_flags, PCS
     auto* window = new Fl_Double_Window(400, 200);
     window->copy_label(platform::cp850_for_display(frame.text).c_str());
     window->callback(frame_closed, data_of(frame_handle));
-    if (menu) {
-        auto* bar = new Fl_Menu_Bar(0, 0, window->w(), menu_bar_height);
-        for (std::size_t i = 0; i < menu->item_count; ++i) {
-            const MenuItem& item = menu->items[i];
-            bar->add(menu_label(item.text).c_str(), 0, nullptr,
-                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.id)));
-        }
-        bar->callback(menu_chosen, data_of(frame_handle));
-    }
     window->end();
     frame.widget = window;
 

@@ -1,21 +1,17 @@
 // Folder objects over host directories, opened by running the folder opener.
 #include "platform/pmwin/wps_objects.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cerrno>
 #include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
 #include "platform/files.h"
-
-extern char** environ;
+#include "platform/spawn.h"
 
 namespace {
 
@@ -25,42 +21,13 @@ std::vector<std::string>& objects() {
     return list;
 }
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 'a' + 'A');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 // Runs the opener directly (never through a shell: directory names may hold any byte
 // a shell would read) and waits for it, so that folders open in the order asked.
 bool open_folder(const std::string& directory, const std::string& view) {
-    std::vector<std::string> args;
     const auto opener = platform::env("VRZ_FOLDER_OPENER");
-    if (opener && !opener->empty())
-        args = {*opener, directory, view};
-    else
-        args = {"xdg-open", directory};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
-            return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const auto outcome = opener && !opener->empty() ? platform::run_host_program(*opener, {directory, view})
+                                                    : platform::run_host_program("xdg-open", {directory});
+    return outcome.exit_code == 0;
 }
 
 // The (directory, view) pairs this process has opened. A view that is open already is
@@ -69,15 +36,6 @@ bool open_folder(const std::string& directory, const std::string& view) {
 std::set<std::pair<std::string, std::string>>& open_views() {
     static std::set<std::pair<std::string, std::string>> views;
     return views;
-}
-
-// View names are compared without regard to case, as setup strings are.
-std::string view_key(std::string_view view) {
-    std::string key(view);
-    for (char& c : key)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return key;
 }
 
 } // namespace
@@ -110,10 +68,10 @@ BOOL WinSetObjectData(HOBJECT object, PCSZ setup) {
         if (equals == std::string_view::npos)
             continue;
         // Keys other than OPEN change settings a directory does not have here.
-        if (!equal_ignoring_case(part.substr(0, equals), "OPEN"))
+        if (!platform::same_letters(part.substr(0, equals), "OPEN"))
             continue;
         const std::string_view view = part.substr(equals + 1);
-        const std::pair<std::string, std::string> open_view{directory, view_key(view)};
+        const std::pair<std::string, std::string> open_view{directory, platform::ascii_upper(view)};
         if (open_views().count(open_view))
             continue;
         // Only an open that worked counts: a failed one may be tried again.
