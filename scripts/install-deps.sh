@@ -10,6 +10,7 @@ packages=(
   tmux zsh fish                      # terminal and shell tests
   xvfb xdotool x11-apps imagemagick  # GUI tests and screenshots
   plocate                            # peer in the benchmark
+  desktop-file-utils systemd         # the desktop entry and the timer units are checked
 )
 missing=()
 for p in "${packages[@]}"; do
