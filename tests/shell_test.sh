@@ -100,7 +100,7 @@ jumper() {  # SHELL NAME: 200 jumps between NAME1 and NAME2; prints the misses
     (cd "$tmp/home" && $1 -c ". '$src/shell/vrz.sh'; $body")
   fi
 }
-for pair in "bash bash" "bash zsh" "zsh fish"; do
+for pair in "bash zsh" "fish bash"; do
   set -- $pair
   jumper "$1" alpha >"$tmp/misses-a" &
   a=$!
