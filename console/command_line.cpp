@@ -122,7 +122,7 @@ void print_help(int level, const Edition& edition) {
 }
 
 void run_entry(RunState& state, int argc, const char* const* argv, const Edition& edition) {
-    if (auto bad = platform::load_drive_table()) fatal_error(12, "VRZ_DRIVES: " + *bad);
+    if (auto bad = platform::load_drive_table()) fatal_error(12, *bad);
     // The program file as the system names it; the database files live beside it.
     auto program = platform::program_path();
     if (!program) fatal_error(11, "vrz liegt auf keinem Laufwerk von VRZ_DRIVES");

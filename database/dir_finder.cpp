@@ -91,6 +91,13 @@ void DirFinder::walk_directory(Walk& walk, mwb_element* parent) {
 
 void DirFinder::update_database(std::string_view root, std::string_view database_path) {
     char drive = root.empty() ? ' ' : root[0];
+    // A root that cannot be read (a medium that is away, a drive the table no longer
+    // maps) would give an empty index in place of a good one: the old index stays.
+    {
+        auto host = platform::host_path(root);
+        platform::DirReader reader;
+        if (!host || !reader.open(*host)) fatal_error(5, std::string(root));
+    }
     if (ways.confirm_rebuild) ways.confirm_rebuild(*this, drive, database_path);
     std::string progress = tree_->database_exists(database_path) ? "Aktualisiere" : "Erstelle";
     progress += " Datenbank f\x81r Laufwerk ";

@@ -1,12 +1,15 @@
 // Drive table and path translation between the DOS view and the host.
 #include "platform/drives.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/ascii_text.h"
 #include "platform/environment.h"
@@ -65,33 +68,116 @@ std::optional<std::string> resolve_exe(const std::string& host) {
     return std::nullopt;
 }
 
+enum class HostRead { ok, missing, failed };
+
+// The whole of a small host file; errno tells why it failed.
+HostRead read_host_file(const std::string& path, std::string& text) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? HostRead::missing : HostRead::failed;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    int error = errno;
+    ::close(fd);
+    errno = error;
+    return n < 0 ? HostRead::failed : HostRead::ok;
+}
+
+// Reads one entry "L=PATH" into the table; false when it is malformed. "L=-" takes the
+// letter out of the table (the way to leave out C); an empty path stays an error, as it
+// is what an unset shell variable gives.
+bool read_entry(std::string_view entry, std::array<std::string, 26>& table) {
+    if (entry.size() < 3 || !is_ascii_letter(entry[0]) || entry[1] != '=') return false;
+    if (entry.substr(2) == "-") {
+        table[drive_number(entry[0])].clear();
+        return true;
+    }
+    if (entry[2] != '/') return false;
+    std::string root = strip_trailing_slashes(std::string(entry.substr(2)));
+    // Compare paths as the kernel names them, so that /proc/self/exe and getcwd (which
+    // resolve symbolic links) fall on the right drive.
+    if (char* real = realpath(root.c_str(), nullptr)) {
+        root = real;
+        free(real);
+    }
+    table[drive_number(entry[0])] = root;
+    return true;
+}
+
+// The entries of one line of VRZ_DRIVES or of the file, separated by ";". Returns the
+// malformed entry, if any.
+std::optional<std::string> read_entries(std::string_view text, bool trimmed,
+                                        std::array<std::string, 26>& table) {
+    while (!text.empty()) {
+        std::size_t end = text.find(';');
+        std::string_view entry = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (trimmed) entry = trim_blanks(entry);
+        if (entry.empty()) continue;  // "D=/a;;E=/b" and a trailing ";" are harmless
+        if (!read_entry(entry, table)) return std::string(entry);
+    }
+    return std::nullopt;
+}
+
+// The file's lines: entries as in VRZ_DRIVES, blanks around them ignored; "#" at the
+// start of a line or after a blank starts a comment, so a path may still hold one.
+std::optional<std::string> read_table_file(const std::string& file, const std::string& text,
+                                           std::array<std::string, 26>& table) {
+    std::size_t number = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // written on Windows
+        for (std::size_t i = 0; i < line.size(); ++i)
+            if (line[i] == '#' && (i == 0 || is_blank(line[i - 1]))) {
+                line = line.substr(0, i);
+                break;
+            }
+        if (auto bad = read_entries(line, true, table))
+            return file + ":" + std::to_string(number) + ": " + *bad;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
+std::optional<std::string> drive_table_file() {
+    auto config = env("XDG_CONFIG_HOME");
+    // The base directory rules: an empty or relative value counts as unset.
+    if (config && !config->empty() && (*config)[0] == '/') return *config + "/vrz/drives";
+    auto home = env("HOME");
+    if (!home || home->empty()) return std::nullopt;
+    return *home + "/.config/vrz/drives";
+}
+
 std::optional<std::string> load_drive_table() {
-    auto value = env("VRZ_DRIVES");
     auto table = make_default_table();
-    if (value) {
-        std::string_view text = *value;
-        while (!text.empty()) {
-            std::size_t end = text.find(';');
-            std::string_view entry = text.substr(0, end);
-            text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-            if (entry.empty()) continue;  // "D=/a;;E=/b" and a trailing ";" are harmless
-            if (entry.size() < 3 || !is_ascii_letter(entry[0]) || entry[1] != '=' ||
-                entry[2] != '/')
-                return std::string(entry);
-            std::string root = strip_trailing_slashes(std::string(entry.substr(2)));
-            // Compare paths as the kernel names them, so that /proc/self/exe and getcwd
-            // (which resolve symbolic links) fall on the right drive.
-            if (char* real = realpath(root.c_str(), nullptr)) {
-                root = real;
-                free(real);
-            }
-            table[drive_number(entry[0])] = root;
+    if (auto value = env("VRZ_DRIVES")) {
+        if (auto bad = read_entries(*value, false, table)) return "VRZ_DRIVES: " + *bad;
+    } else if (auto file = drive_table_file()) {
+        std::string text;
+        switch (read_host_file(*file, text)) {
+        case HostRead::ok:
+            if (auto bad = read_table_file(*file, text, table)) return bad;
+            break;
+        case HostRead::missing:
+            break;  // no file: drive C alone
+        case HostRead::failed:
+            return *file + ": " + std::strerror(errno);
         }
     }
     roots = table;
     return std::nullopt;
+}
+
+std::vector<std::pair<char, std::string>> mapped_drives() {
+    std::vector<std::pair<char, std::string>> drives;
+    for (int n = 0; n < 26; ++n)
+        if (!roots[n].empty()) drives.emplace_back(static_cast<char>('A' + n), roots[n]);
+    return drives;
 }
 
 std::optional<std::string> drive_root(char letter) {
@@ -154,6 +240,10 @@ std::optional<std::string> working_directory() {
     char buffer[PATH_MAX];
     if (!getcwd(buffer, sizeof buffer)) return std::nullopt;
     return std::string(buffer);
+}
+
+bool change_working_directory(const std::string& host) {
+    return chdir(host.c_str()) == 0;
 }
 
 char current_drive() {

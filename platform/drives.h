@@ -4,13 +4,25 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
-// Reads VRZ_DRIVES ("L=PATH;L=PATH", letter in either case, PATH absolute). Drive C is
-// "/" unless the table names C. Returns the malformed entry when there is one; the
-// table is then left as it was. Called once at start; until then only C is mapped.
+// Reads the drive table: VRZ_DRIVES ("L=PATH;L=PATH", letter in either case, PATH
+// absolute) when it is set, else the per-user file (drive_table_file), which holds the
+// same entries, one or more to a line, with "#" comments. Drive C is "/" unless the
+// table names C; "C=-" leaves it out. Returns what is wrong, naming its source
+// ("VRZ_DRIVES: E=x", "/home/jq/.config/vrz/drives:3: E=x", or the file and why it
+// cannot be read); the table is then left as it was. A missing file is no error.
+// Called once at start; until then only C is mapped.
 std::optional<std::string> load_drive_table();
+
+// $XDG_CONFIG_HOME/vrz/drives, else ~/.config/vrz/drives; nothing without a home.
+std::optional<std::string> drive_table_file();
+
+// The mapped drives in letter order, upper case, with their host roots.
+std::vector<std::pair<char, std::string>> mapped_drives();
 
 // Host directory of a drive's root ("/" for C by default), or nothing for a letter
 // the table does not map. Either case.
@@ -27,6 +39,8 @@ std::optional<std::string> dos_path(std::string_view host_path);
 
 // The process's current directory as a host path; nothing when it cannot be told.
 std::optional<std::string> working_directory();
+// Makes a host directory the process's current one; false when it cannot be entered.
+bool change_working_directory(const std::string& host_path);
 
 // The drive that holds the current directory (longest root), else 'C'. Upper case.
 char current_drive();

@@ -7,6 +7,7 @@
 #include "platform/output.h"
 #include "platform/process.h"
 #include "platform/pmwin/profile.h"
+#include "pm/desktop_start.h"
 #include "pm/resources.h"
 
 std::string front_end_directory;
@@ -47,11 +48,17 @@ void write_long(HINI profile, PCSZ application, PCSZ key, LONG value) {
 int main(int argc, char** argv) {
     try {
         if (auto bad = platform::load_drive_table()) {
-            platform::write_stderr("pm-vrz: VRZ_DRIVES: " + *bad + "\n");
+            // A desktop start has no terminal to read stderr on.
+            if (started_from_desktop())
+                return show_start_problem(drive_table_problem(*bad));
+            platform::write_stderr("pm-vrz: " + *bad + "\n");
             return 1;
         }
         const auto program = platform::program_path();
         if (!program) {
+            if (started_from_desktop())
+                return show_start_problem(drive_table_problem(
+                    "das Programmverzeichnis liegt auf keinem Laufwerk"));
             platform::write_stderr(
                 "pm-vrz: das Programmverzeichnis liegt auf keinem Laufwerk (VRZ_DRIVES)\n");
             return 1;
@@ -59,6 +66,10 @@ int main(int argc, char** argv) {
         front_end_directory = program->substr(0, program->rfind('\\'));
         results_file_name = front_end_directory + "\\PM-VRZ.$$$";
         profile_file_name = front_end_directory + "\\PM-VRZ.INI";
+        if (started_from_desktop()) {
+            if (auto problem = prepare_desktop_start())
+                return show_start_problem(*problem);
+        }
         // No quotes are added: an argument that held a blank reaches vrz_os2 as two.
         for (int i = 1; i < argc; ++i) {
             pass_through_arguments += argv[i];

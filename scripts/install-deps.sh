@@ -19,10 +19,11 @@ sets[test]="${sets[build]} ${sets[gui]}
   tmux zsh fish
   xvfb xdotool x11-apps imagemagick
   openbox x11-utils fonts-dejavu-core
+  desktop-file-utils systemd
   plocate"
 # test, line by line: the format check; unit tests; fuzz targets (libFuzzer); terminal
 # and shell tests; GUI tests and screenshots; a window manager for both, its fonts and
-# xprop; the peer in the benchmark.
+# xprop; checks of the desktop entry and the timer units; the peer in the benchmark.
 
 list_only=0
 if [ "${1:-}" = "--list" ]; then list_only=1; shift; fi

@@ -5,9 +5,14 @@
 # host directory to change to: vrz_os2 has written a change-directory script, vrz_dos has
 # changed the DOS machine state (VRZ_DOS_STATE, else ~/.local/state/vrz/dos-state), which
 # `cmd /c CD` reads. Nothing read from a file is ever evaluated as shell code.
+# The script goes to a directory of this shell alone (mode 700, under $XDG_RUNTIME_DIR,
+# else $TMPDIR or /tmp), so that shells jumping at the same moment never read each
+# other's; each jump overwrites it, and the directory goes when the shell ends.
 
 # __vrz_go PROGRAM CMD_COMMAND ARGS...: runs the program; on exit code 0 changes to the
-# directory that `cmd /c CMD_COMMAND` prints.
+# directory that `cmd /c CMD_COMMAND` prints. After message 4 it names the drive without
+# an index; when the chosen directory has gone, it says so. The hints name the command
+# that fixes it: the caller's name in __vrz_name.
 __vrz_go() {
     local prog=$1 command=$2
     shift 2
@@ -15,17 +20,112 @@ __vrz_go() {
     export TMP="${TMP:-${TMPDIR:-/tmp}}"
     "$prog" "$@"
     local rc=$?
+    if [ "$rc" -eq 4 ]; then
+        __vrz_no_index_hint "${prog%/*}" "$@"
+    fi
     [ "$rc" -eq 0 ] || return "$rc"
     local dir
-    dir=$("$COMSPEC" /c "$command") || return
+    # cmd's own complaint is English; the hint below says it. The redirection stays
+    # outside the substitution, where bash would fork once more to make it.
+    { dir=$("$COMSPEC" /c "$command"); } 2>/dev/null || {
+        rc=$?
+        __vrz_gone_hint "$command"
+        return "$rc"
+    }
     cd -- "$dir"
 }
 
+# __vrz_no_index_hint PROGRAM_DIR ARGS...: the drive whose index the search missed, and
+# how to build it. The finder searches the drive of an `X:text`; else, with -a, the -d
+# drives and then the current one; else the current drive; the first without an index
+# ended the run. Drives named by serial number (-s) are left to the message itself.
+__vrz_no_index_hint() {
+    local dir=$1 arg value letter= all= listed= drives letters
+    shift
+    for arg in "$@"; do
+        case $arg in
+            [-/][sS]*) return 0 ;;
+            [-/][aA]) all=1 ;;
+            [-/][dD]*) value=${arg:2}; listed=$listed${value#:} ;;
+            [-/]*) ;;
+            [A-Za-z]:*) letter=${arg:0:1} ;;
+        esac
+    done
+    if [ -n "$letter" ]; then
+        drives=$letter
+    else
+        drives=$("${COMSPEC:-$dir/cmd}" --current-drive 2>/dev/null) || return 0
+        [ -n "$all" ] && drives=$listed$drives
+    fi
+    letters=$(printf '%s' "$drives" | tr a-z A-Z)
+    while [ -n "$letters" ]; do
+        letter=${letters:0:1}
+        letters=${letters:1}
+        if [ ! -e "$dir/DRV_$letter.VRZ" ]; then
+            printf 'Hinweis : Laufwerk %s hat noch keine Datenbank; erstellen mit:  %s -r%s\n' \
+                "$letter" "$__vrz_name" "$letter" >&2
+            return 0
+        fi
+    done
+}
+
+# __vrz_gone_hint SCRIPT: the script's directory (line 3, `CD "path"`) no longer exists.
+__vrz_gone_hint() {
+    local line path=
+    if { read -r line && read -r line && read -r line; } 2>/dev/null <"$1"; then
+        line=${line%$'\r'}
+        path=${line#CD \"}
+        path=${path%\"}
+    fi
+    if [ -n "$path" ]; then
+        printf '\nFehler : das Verzeichnis gibt es nicht mehr  (%s)\n' "$path" >&2
+        printf 'Hinweis : die Datenbank von Laufwerk %.1s neu erstellen mit:  %s -r%.1s\n' \
+            "$path" "$__vrz_name" "$path" >&2
+    else
+        printf '\nFehler : das Verzeichnis gibt es nicht mehr\n' >&2
+    fi
+}
+
+# __vrz_private_dir: sets __vrz_dir to this shell's own directory, made when missing.
+__vrz_private_dir() {
+    [ -n "${__vrz_dir-}" ] && [ -d "$__vrz_dir" ] && [ -O "$__vrz_dir" ] && return 0
+    __vrz_dir=$(umask 077 && mktemp -d "${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}}/vrz.XXXXXXXX") || {
+        __vrz_dir=
+        echo "vrz: no private directory for the change-directory script" >&2
+        return 1
+    }
+}
+
+__vrz_cleanup() {
+    [ -n "${__vrz_dir-}" ] && rm -rf -- "$__vrz_dir"
+    __vrz_dir=
+}
+
+# The directory goes with the shell: zsh has a list of exit functions; bash has one EXIT
+# trap, taken only when the user has set none.
+if [ -n "${ZSH_VERSION-}" ]; then
+    zshexit_functions+=(__vrz_cleanup)
+elif [ -z "$(trap -p EXIT)" ]; then
+    trap __vrz_cleanup EXIT
+fi
+
+# __vrz_find NAME: sets __vrz_prog to the program's path along PATH, from the shell's
+# own table of commands: a jump starts no process beyond the finder and cmd.
+__vrz_find() {
+    __vrz_prog=
+    if [ -n "${ZSH_VERSION-}" ]; then
+        __vrz_prog=${commands[$1]-}
+    elif hash "$1" 2>/dev/null; then
+        __vrz_prog=${BASH_CMDS[$1]-}
+    fi
+    [ -n "$__vrz_prog" ] || { echo "$2: $1 is not on PATH" >&2; return 127; }
+}
+
 vrz() {
-    local prog
-    prog=$(command -v vrz_os2) || { echo "vrz: vrz_os2 is not on PATH" >&2; return 127; }
-    # The script lies beside the program, or in the directory of the last -t.
-    local script="${prog%/*}/vrz_temp.cmd" arg value
+    local __vrz_prog
+    __vrz_find vrz_os2 vrz || return
+    # The script lies in the directory of the last -t the user gave, else in our own.
+    local script= arg value
     for arg in "$@"; do
         case $arg in
             [-/][tT]*)
@@ -36,11 +136,18 @@ vrz() {
                 ;;
         esac
     done
-    __vrz_go "$prog" "$script" "$@"
+    local __vrz_name=vrz
+    if [ -n "$script" ]; then
+        __vrz_go "$__vrz_prog" "$script" "$@"
+        return
+    fi
+    __vrz_private_dir || return
+    __vrz_go "$__vrz_prog" "$__vrz_dir/vrz_temp.cmd" "-t=$__vrz_dir" "$@"
 }
 
 vrzd() {
-    local prog
-    prog=$(command -v vrz_dos) || { echo "vrzd: vrz_dos is not on PATH" >&2; return 127; }
-    __vrz_go "$prog" CD "$@"
+    local __vrz_prog
+    __vrz_find vrz_dos vrzd || return
+    local __vrz_name=vrzd
+    __vrz_go "$__vrz_prog" CD "$@"
 }

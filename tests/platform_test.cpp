@@ -109,10 +109,101 @@ TEST(DriveTable, MalformedEntriesAreNamed) {
     for (const char* entry : bad) {
         auto result = env.set("VRZ_DRIVES", std::string("D=/tmp;") + entry);
         ASSERT_TRUE(result.has_value()) << entry;
-        EXPECT_EQ(*result, entry);
+        EXPECT_EQ(*result, std::string("VRZ_DRIVES: ") + entry);
     }
+    env.set("XDG_CONFIG_HOME", "/nonexistent");
     env.unset("VRZ_DRIVES");
     EXPECT_FALSE(platform::load_drive_table().has_value());
+}
+
+// The per-user file, read when VRZ_DRIVES is not set.
+class DriveTableFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env.unset("VRZ_DRIVES");
+        env.set("XDG_CONFIG_HOME", tmp.path() + "/config");
+        e = tmp.mkdir("e");
+        d = tmp.mkdir("d dir");
+    }
+    std::optional<std::string> load(const std::string& text) {
+        file = tmp.write("config/vrz/drives", text);
+        return platform::load_drive_table();
+    }
+    static std::string table() {
+        std::string text;
+        for (const auto& [letter, root] : platform::mapped_drives())
+            text += std::string(1, letter) + "=" + root + ";";
+        return text;
+    }
+    test::TempDir tmp;
+    test::ScopedEnv env;
+    std::string e, d, file;
+};
+
+TEST_F(DriveTableFile, AloneGivesTheTable) {
+    struct Case {
+        std::string text, table;
+    };
+    const Case cases[] = {
+        {"E=" + e + "\n", "C=/;E=" + e + ";"},
+        {"e=" + e + ";D=" + d + ";\n", "C=/;D=" + d + ";E=" + e + ";"},
+        // One entry a line, blanks around entries, comments, CR LF, no final line feed.
+        {"# my drives\r\n  E=" + e + "   # the work tree\r\n\n\tD=" + d + " ; C=" + e,
+         "C=" + e + ";D=" + d + ";E=" + e + ";"},
+        // "#" inside a path is part of it.
+        {"E=" + e + "#x\n", "C=/;E=" + e + "#x;"},
+        {"C=-\nE=" + e + "\n", "E=" + e + ";"},
+        {"", "C=/;"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(load(c.text).has_value()) << c.text;
+        EXPECT_EQ(table(), c.table) << c.text;
+    }
+    // Every path translation follows it.
+    ASSERT_FALSE(load("E=" + e).has_value());
+    EXPECT_EQ(platform::host_path("E:\\a"), e + "/a");
+    EXPECT_EQ(platform::dos_path(e + "/a"), "E:\\a");
+}
+
+TEST_F(DriveTableFile, MalformedLineNamesFileAndLine) {
+    ASSERT_FALSE(load("E=" + e + "\n").has_value());
+    auto bad = load("# drives\nE=" + e + "\n\nD=" + d + "; F=relative  # no\n");
+    ASSERT_TRUE(bad.has_value());
+    EXPECT_EQ(*bad, file + ":4: F=relative");
+    // The table stays as it was.
+    EXPECT_EQ(table(), "C=/;E=" + e + ";");
+    EXPECT_EQ(*load("E=\n"), file + ":1: E=");
+}
+
+TEST_F(DriveTableFile, VrzDrivesWins) {
+    ASSERT_FALSE(load("E=" + e + "\n").has_value());
+    ASSERT_FALSE(env.set("VRZ_DRIVES", "D=" + d).has_value());
+    EXPECT_EQ(table(), "C=/;D=" + d + ";");
+    // Even a malformed file is not read then.
+    ASSERT_FALSE(load("nonsense\n").has_value());
+}
+
+TEST_F(DriveTableFile, WhereTheFileIs) {
+    EXPECT_EQ(platform::drive_table_file(), tmp.path() + "/config/vrz/drives");
+    // An empty or relative XDG_CONFIG_HOME counts as unset.
+    for (const char* value : {"", "relative/config"}) {
+        env.set("XDG_CONFIG_HOME", value);
+        env.set("HOME", "/home/jq");
+        EXPECT_EQ(platform::drive_table_file(), "/home/jq/.config/vrz/drives") << value;
+    }
+    env.unset("XDG_CONFIG_HOME");
+    env.unset("HOME");
+    EXPECT_FALSE(platform::drive_table_file().has_value());
+    EXPECT_FALSE(platform::load_drive_table().has_value());
+    EXPECT_EQ(table(), "C=/;");
+}
+
+TEST_F(DriveTableFile, UnreadableFileIsNamed) {
+    // A directory where the file should be cannot be read as one.
+    tmp.mkdir("config/vrz/drives");
+    auto bad = platform::load_drive_table();
+    ASSERT_TRUE(bad.has_value());
+    EXPECT_EQ(bad->rfind(tmp.path() + "/config/vrz/drives: ", 0), 0u) << *bad;
 }
 
 TEST_F(DriveFixture, ExeNamesFindTheHostProgram) {

@@ -96,6 +96,23 @@ TEST_F(RunFlow, BareBuildTakesTheCurrentDrive) {
     EXPECT_FALSE(prog_has("DRV_C.VRZ"));
 }
 
+TEST_F(RunFlow, RebuildOfARootThatIsAwayKeepsTheIndex) {
+    tmp.mkdir("e/tools");
+    ASSERT_EQ(vrz({"-rE"}).code, 1);
+    const std::string index = prog("DRV_E.VRZ");
+    fs::rename(tmp.path() + "/e", tmp.path() + "/e-away");
+    // The other drives of one run are built before it; the run ends at the one away.
+    auto r = vrz({"-rFEG"});
+    EXPECT_EQ(r.out, "Erstelle Datenbank f\x81r Laufwerk F ....\n");
+    EXPECT_EQ(r.err, framed("eine Datenbank konnte nicht erzeugt werden  (E:\\)"));
+    EXPECT_EQ(r.code, 5);
+    EXPECT_EQ(prog("DRV_E.VRZ"), index);
+    EXPECT_FALSE(prog_has("DRV_G.VRZ"));
+    fs::rename(tmp.path() + "/e-away", tmp.path() + "/e");
+    r = vrz({"-p=P:\\out", "E:tools"});
+    EXPECT_EQ(prog("out"), "E:\\tools\n");
+}
+
 TEST_F(RunFlow, AutoCreateBuildsOnlyMissingDatabases) {
     tmp.mkdir("e/tools");
     auto r = vrz({"-u", "-p=P:\\out", "E:tools"});

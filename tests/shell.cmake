@@ -1,6 +1,7 @@
 add_test(NAME shell_functions
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/shell_test.sh ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ${PROJECT_SOURCE_DIR})
-set_tests_properties(shell_functions PROPERTIES TIMEOUT 120)
+# Two shells jumping 200 times each take a while on a busy machine.
+set_tests_properties(shell_functions PROPERTIES TIMEOUT 300)
 
 add_test(NAME tmux_vrz_os2
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tmux_vrz_test.sh ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})

@@ -9,11 +9,13 @@ fail=0
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-mkdir -p "$tmp/prog" "$tmp/e/tools" "$tmp/e/it's my \$dir "$'\xc3\xbc' "$tmp/e/other/deep" "$tmp/home"
+mkdir -p "$tmp/prog" "$tmp/f" "$tmp/run" "$tmp/e/tools" "$tmp/e/it's my \$dir "$'\xc3\xbc' "$tmp/e/other/deep" "$tmp/home"
 # An 8.3 name with a quote, a dollar, a blank and UTF-8, for vrzd; and one that will go.
 mkdir -p "$tmp/e/q'\$ "$'\xc3\xbc' "$tmp/e/gone"
 cp "$bin/vrz_os2" "$bin/vrz_dos" "$bin/cmd" "$tmp/prog/"
-export VRZ_DRIVES="E=$tmp/e;P=$tmp/prog;H=$tmp/home"
+# F and H have no index.
+export VRZ_DRIVES="E=$tmp/e;F=$tmp/f;P=$tmp/prog;H=$tmp/home"
+export XDG_RUNTIME_DIR="$tmp/run"
 export VRZ_DOS_STATE="$tmp/state/dos-state"
 export PATH="$tmp/prog:$PATH"
 unset COMSPEC TMP
@@ -21,6 +23,7 @@ unset COMSPEC TMP
 rmdir "$tmp/e/gone"
 
 weird="$tmp/e/it's my \$dir "$'\xc3\xbc'
+no_index=$'\nFehler : eine Datenbank konnte nicht ge\x94ffnet werden'
 short_weird="$tmp/e/q'\$ "$'\xc3\xbc'
 no_match=$'\nFehler : Keine passenden Verzeichnisse gefunden'
 
@@ -57,8 +60,52 @@ for sh in bash zsh fish; do
   check "$sh: vrzd takes -t for an unknown switch" \
     "$(printf 'Unbekannter Schalter -t wird ignoriert\n\nstatus=0\n%s' "$tmp/e/other/deep")" \
     "$(run 'vrzd -t=H: E:deep')"
+  check "$sh: no index names the drive of X:text and the command" \
+    "$(printf '%s  (P:\\DRV_F.VRZ)\nHinweis : Laufwerk F hat noch keine Datenbank; erstellen mit:  vrz -rF\nstatus=4\n%s' "$no_index" "$tmp/home")" \
+    "$(run 'vrz F:tools')"
+  check "$sh: no index names the current drive" \
+    "$(printf '%s  (P:\\DRV_H.VRZ)\nHinweis : Laufwerk H hat noch keine Datenbank; erstellen mit:  vrz -rH\nstatus=4\n%s' "$no_index" "$tmp/home")" \
+    "$(run 'vrz tools')"
+  check "$sh: with -a the first drive searched without an index" \
+    "$(printf '%s  (P:\\DRV_F.VRZ)\nHinweis : Laufwerk F hat noch keine Datenbank; erstellen mit:  vrzd -rF\nstatus=4\n%s' "$no_index" "$tmp/home")" \
+    "$(run 'vrzd -a -dEF tools')"
+  check "$sh: a directory that has gone is named, the shell stays" \
+    "$(printf '\nFehler : das Verzeichnis gibt es nicht mehr  (E:\\gone)\nHinweis : die Datenbank von Laufwerk E neu erstellen mit:  vrz -rE\nstatus=1\n%s' "$tmp/home")" \
+    "$(run 'vrz E:gone')"
+  check "$sh: no script beside the program, the private directory gone with the shell" \
+    "status=0 none" "$(out=$(run 'vrz E:tools'); echo "${out%%$'\n'*}") $([ -z "$(ls -A "$tmp/run")" ] && [ ! -e "$tmp/prog/vrz_temp.cmd" ] && echo none || echo left)"
+  # The private directory is the shell's own: mode 700, and the script inside it.
+  if [ "$sh" = fish ]; then
+    inside='vrz E:tools; stat -c %a $__vrz_dir; ls $__vrz_dir'
+  else
+    inside='vrz E:tools; stat -c %a "$__vrz_dir"; ls "$__vrz_dir"'
+  fi
+  check "$sh: the private directory" "$(printf '700\nvrz_temp.cmd\nstatus=0\n%s' "$tmp/e/tools")" "$(run "$inside")"
+
   # From drive H: E becomes the current drive, and E's directory stays the one of before.
   check "$sh: vrzd to a directory that has gone changes only the drive" \
     "$(printf 'status=0\n%s' "$tmp/e/tools")" "$(run "vrzd E:tools; cd '$tmp/home'; vrzd E:gone")"
+done
+
+# Two shells jumping at the same moment, 200 times each, each to its own directories:
+# every jump lands where it asked.
+mkdir -p "$tmp/e/alpha1" "$tmp/e/alpha2" "$tmp/e/beta1" "$tmp/e/beta2"
+"$tmp/prog/vrz_os2" -rE >/dev/null
+jumper() {  # SHELL NAME: 200 jumps between NAME1 and NAME2; prints the misses
+  local body="for i in \$(seq 100); do for n in 1 2; do vrz -x E:$2\$n >/dev/null 2>&1; [ \"\$PWD\" = '$tmp/e/$2'\$n ] || echo \"miss \$i \$n \$PWD\"; done; done"
+  if [ "$1" = fish ]; then
+    body="for i in (seq 100); for n in 1 2; vrz -x E:$2\$n >/dev/null 2>&1; test \"\$PWD\" = '$tmp/e/$2'\$n; or echo \"miss \$i \$n \$PWD\"; end; end"
+    (cd "$tmp/home" && fish --no-config -c "source '$src/shell/vrz.fish'; $body")
+  else
+    (cd "$tmp/home" && $1 -c ". '$src/shell/vrz.sh'; $body")
+  fi
+}
+for pair in "bash zsh" "fish bash"; do
+  set -- $pair
+  jumper "$1" alpha >"$tmp/misses-a" &
+  a=$!
+  jumper "$2" beta >"$tmp/misses-b"
+  wait "$a"
+  check "$1 and $2 jumping at once land where they asked" "" "$(cat "$tmp/misses-a" "$tmp/misses-b" | head -5)"
 done
 exit $fail

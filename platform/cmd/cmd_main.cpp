@@ -1,6 +1,8 @@
 // cmd: the command interpreter stand-in. It understands "/c" followed by one command
 // line: VOL, CD (the DOS edition's current directory) or a change-directory script; it
-// runs no other program and hands nothing to a shell.
+// runs no other program and hands nothing to a shell. "--drives" lists the drive table
+// and "--current-drive" names the drive of the current directory, for the installed
+// scripts, so that they never parse the table themselves.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -150,11 +152,30 @@ int run_command(const CommandLine& command) {
     return cd ? run_cd(arguments, out) : run_vol(arguments, out);
 }
 
+// One line "L=ROOT" per mapped drive, in letter order.
+int list_drives() {
+    for (const auto& [letter, root] : platform::mapped_drives()) {
+        std::string line(1, letter);
+        line += '=';
+        line += root;
+        line += '\n';
+        platform::write_stdout(line);
+    }
+    platform::flush_stdout();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (auto bad = platform::load_drive_table())
-        return fail("cmd: malformed VRZ_DRIVES entry: " + *bad);
+        return fail("cmd: malformed drive table entry: " + *bad);
+    if (argc == 2 && std::string_view(argv[1]) == "--drives") return list_drives();
+    if (argc == 2 && std::string_view(argv[1]) == "--current-drive") {
+        platform::write_stdout(std::string(1, platform::current_drive()) + "\n");
+        platform::flush_stdout();
+        return 0;
+    }
     if (argc < 2 || !same_letters(argv[1], "/c")) return fail("usage: cmd /c COMMAND");
     // The finder hands over one argument text, which arrives split at blanks.
     std::string line;

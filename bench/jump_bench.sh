@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# What a jump costs beside the search it makes: a one-match `vrz` in bash (the function
+# of shell/vrz.sh: vrz_os2, then cmd reading the change-directory script, then cd)
+# against `vrz_os2 -p=/dev/null` with the same text on the same index. Both run from one
+# bash, in alternating rounds, so that both pay the same process starts and a busy
+# machine slows both. A figure, not a test: nothing here fails on a slow result.
+#
+#   bench/jump_bench.sh [-b BUILD_DIR] [-w WORK_DIR] [-n JUMPS] [-r ROUNDS] [SIZE]
+#
+#   SIZE   directories in the tree: 20k, 200k, 1m or a plain number (default 200k)
+#   -b     build directory with bin/vrz_os2, bin/cmd and bin/vrz_make_tree (default build)
+#   -w     where trees are kept for later runs (default $VRZ_BENCH_DIR or /tmp/vrz-bench)
+#   -n     jumps (and searches) per round (default 100); -r rounds (default 7)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=build
+work=${VRZ_BENCH_DIR:-/tmp/vrz-bench}
+jumps=100
+rounds=7
+while getopts "b:w:n:r:" option; do
+  case $option in
+    b) build=$OPTARG ;;
+    w) work=$OPTARG ;;
+    n) jumps=$OPTARG ;;
+    r) rounds=$OPTARG ;;
+    *) sed -n '2,15p' "$0" >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+size=${1:-200k}
+case $size in
+  *k|*K) n=$((${size%[kK]} * 1000)) ;;
+  *m|*M) n=$((${size%[mM]} * 1000000)) ;;
+  *) n=$size ;;
+esac
+bin=$(cd "$build" && pwd)/bin
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+tree=$work/tree-$n
+if [ ! -d "$tree" ]; then
+  echo "== making $tree"
+  rm -rf "$tree.part"
+  "$bin/vrz_make_tree" "$tree.part" "$n" >/dev/null
+  mv "$tree.part" "$tree"
+fi
+programs=$work/jump-$n
+mkdir -p "$programs" "$work/run"
+cp "$bin/vrz_os2" "$bin/cmd" "$programs/"
+export VRZ_DRIVES="E=$tree" PATH="$programs:$PATH" XDG_RUNTIME_DIR="$work/run"
+unset COMSPEC
+[ -e "$programs/DRV_E.VRZ" ] || "$programs/vrz_os2" -rE >/dev/null || true
+
+# A name that only one directory has: the first one below the root.
+name=$(cd "$tree" && for d in */; do case $d in .*) ;; *) echo "${d%/}"; break ;; esac; done)
+matches=$({ "$programs/vrz_os2" -p=/dev/stdout -x "E:$name" || true; } | wc -l)
+[ "$matches" = 1 ] || { echo "E:$name has $matches matches, not one" >&2; exit 1; }
+
+# Per round: wall time of a search and of a jump, then the processor time (user and
+# system) that the children took for each, which a busy machine hardly changes; in µs.
+bash -c '
+  . "$1"; name=$2; jumps=$3; rounds=$4
+  us() { echo "${EPOCHREALTIME/./}"; }
+  # The processor time of all children so far (second line of `times`, which must run
+  # in this shell, not in a substitution) in µs, into $cpu.
+  cpu() {
+    local skip user sys
+    times >"$5"
+    { read -r skip; read -r user sys; } <"$5"
+    user=${user%s}; sys=${sys%s}
+    cpu=$(awk -v u="$user" -v s="$sys" '"'"'BEGIN { split(u, a, "m"); split(s, b, "m"); printf "%d", (a[1] * 60 + a[2] + b[1] * 60 + b[2]) * 1e6 }'"'"')
+  }
+  for ((r = 0; r < rounds; r++)); do
+    cpu "$@"; c0=$cpu; s=$(us); for ((i = 0; i < jumps; i++)); do vrz_os2 -p=/dev/null -x "E:$name"; done
+    e=$(us); cpu "$@"; c1=$cpu
+    search=$(( (e - s) / jumps )); search_cpu=$(( (c1 - c0) / jumps ))
+    cpu "$@"; c0=$cpu; s=$(us); for ((i = 0; i < jumps; i++)); do vrz -x "E:$name" && cd /; done
+    e=$(us); cpu "$@"; c1=$cpu
+    echo "$search $(( (e - s) / jumps )) $search_cpu $(( (c1 - c0) / jumps ))"
+  done' bench "$here/../shell/vrz.sh" "$name" "$jumps" "$rounds" "$work/times" >"$work/jump-$n.txt"
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+column() { awk -v c="$1" '{ print $c }' "$work/jump-$n.txt" | median; }
+awk -v s="$(column 1)" -v j="$(column 2)" -v sc="$(column 3)" -v jc="$(column 4)" -v n="$n" \
+    -v name="$name" 'BEGIN {
+  printf "%d directories, one match: E:%s (medians of the rounds)\n", n, name
+  printf "                                wall      processor\n"
+  printf "vrz_os2 -p=/dev/null (search)   %6.2f ms %6.2f ms\n", s / 1000, sc / 1000
+  printf "vrz in bash (jump)              %6.2f ms %6.2f ms\n", j / 1000, jc / 1000
+  printf "jump / search                   %6.2f    %6.2f     (target: 1.5 or less)\n", j / s, (sc > 0 ? jc / sc : 0) }'

@@ -1,0 +1,64 @@
+// The desktop entry's start-up path of pm-vrz: where it stands and what it searches.
+#include "pm/desktop_start.h"
+
+#include "platform/drives.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "platform/pmwin/pmwin.h"
+#include "pm/pm_vrz.h"
+
+namespace {
+
+// Box texts in code page 850, as the program's other texts.
+constexpr const char* caption = "PM-VRZ kann nicht suchen";
+
+std::string table_file_name() {
+    const auto file = platform::drive_table_file();
+    return file ? *file : std::string("~/.config/vrz/drives");
+}
+
+} // namespace
+
+bool started_from_desktop() {
+    return platform::env("VRZ_PM_DESKTOP").has_value();
+}
+
+std::optional<std::string> prepare_desktop_start() {
+    std::string letters;
+    std::string first_root;
+    for (const auto& [letter, root] : platform::mapped_drives()) {
+        const std::string index = front_end_directory + "\\DRV_" + letter + ".VRZ";
+        if (!platform::is_host_directory(root) ||
+            platform::path_status(index) != platform::FileStatus::ok)
+            continue;
+        if (letters.empty())
+            first_root = root;
+        letters += letter;
+    }
+    if (letters.empty() || !platform::change_working_directory(first_root))
+        return "Es gibt noch f\x81r kein Laufwerk eine Datenbank.\n\n"
+               "Tragen Sie Ihre Laufwerke in die Datei\n    " +
+               table_file_name() +
+               "\nein, eine Zeile je Laufwerk (z.B. D=/home),\n"
+               "und erstellen Sie die Datenbanken mit  vrz-update .";
+    pass_through_arguments = "-d" + letters + " ";
+    return std::nullopt;
+}
+
+std::string drive_table_problem(const std::string& what) {
+    return "Die Laufwerkstabelle ist fehlerhaft:\n    " + what +
+           "\n\nEin Eintrag lautet  Buchstabe=absoluter Pfad  (z.B. D=/home).";
+}
+
+int show_start_problem(const std::string& text) {
+    const HAB anchor = WinInitialize(0);
+    if (!anchor)
+        return 1;
+    const HMQ queue = WinCreateMsgQueue(anchor, 0);
+    if (queue) {
+        WinMessageBox(HWND_DESKTOP, NULLHANDLE, text.c_str(), caption, 0, MB_OK | MB_ICONHAND);
+        WinDestroyMsgQueue(queue);
+    }
+    WinTerminate(anchor);
+    return 1;
+}
