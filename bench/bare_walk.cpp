@@ -136,7 +136,8 @@ int main(int argc, char** argv) {
         worker(shared);
         for (std::thread& helper : helpers) helper.join();
         count = shared.count;
-        if (shared.out_of_descriptors) std::fprintf(stderr, "some directories could not be opened\n");
+        if (shared.out_of_descriptors)
+            std::fprintf(stderr, "some directories could not be opened\n");
     }
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     std::printf("%ld directories, %.3f s, %d thread%s\n", count, took.count(), threads,

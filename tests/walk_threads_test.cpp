@@ -123,7 +123,8 @@ std::vector<std::string> tree_preorder(const mwb_element& top, int depth = 0) {
     std::vector<std::string> lines;
     // Iterative, so that the deep branch costs no stack.
     std::vector<std::pair<const mwb_element*, int>> stack;
-    for (const mwb_element* c = top.first_child; c; c = c->next_sibling) stack.push_back({c, depth});
+    for (const mwb_element* c = top.first_child; c; c = c->next_sibling)
+        stack.push_back({c, depth});
     std::reverse(stack.begin(), stack.end());
     while (!stack.empty()) {
         auto [node, d] = stack.back();
@@ -266,7 +267,8 @@ TEST_F(WalkThreads, TheSettingTakesANumberFromOneTo256) {
             finder.walk("E:\\", nullptr);
             EXPECT_EQ(finder.directory_count(), 2);
         } else {
-            EXPECT_EXIT(finder.update_database("E:\\", "P:\\DRV_E.VRZ"), testing::ExitedWithCode(12),
+            EXPECT_EXIT(finder.update_database("E:\\", "P:\\DRV_E.VRZ"),
+                        testing::ExitedWithCode(12),
                         "^\nFehler : Ein Schalter wurde nicht angegeben oder ist illegal  "
                         "\\(VRZ_WALK_THREADS=" + std::string(c.value) + "\\)\n$");
         }
