@@ -15,7 +15,7 @@
 #                (default: $VRZ_BENCH_DIR or /tmp/vrz-bench)
 #   -p           another vrz_os2 to measure, e.g. an older build (default: BUILD_DIR's)
 #   -r, -s       repetitions of each build and of each search (default 5 and 21)
-#   -c           repetitions of each cold run in the threads table (default 3)
+#   -c           repetitions of each cold run in the threads table (default 3; 0: none)
 #   -j           only the threads table (bare walk and build on 1 and 2 threads)
 #
 # Peers, each on the same tree: a minimal single-threaded getdents64 walk of our own
@@ -125,7 +125,9 @@ empty_kb=$(kb_of empty_command)
 # Cold runs need the page cache dropped before each.
 can_drop=0
 drop_note="caches dropped before each cold run (sync; echo 3 > /proc/sys/vm/drop_caches)"
-if sync && { echo 3 >/proc/sys/vm/drop_caches; } 2>/dev/null; then
+if [ "$cold_reps" -lt 1 ]; then
+  drop_note="no cold runs asked for (-c 0)"
+elif sync && { echo 3 >/proc/sys/vm/drop_caches; } 2>/dev/null; then
   can_drop=1
 else
   drop_note="no cold runs: this machine does not allow dropping the caches (/proc/sys/vm/drop_caches is not writable for $(id -un))"
