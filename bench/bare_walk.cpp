@@ -1,14 +1,26 @@
 // bare_walk: the plainest full walk of a tree with getdents64, as the yardstick for
 // building a database: counts the directories the finder would take (names not
 // beginning with a dot), descending through descriptors opened relative to the parent.
+//
+//   vrz_bare_walk DIR [THREADS]
+//
+// With one thread (the default) it recurses; with more, the threads share one list of
+// open directory handles: each takes one, reads it whole, opens its subdirectories and
+// puts them on the list.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -41,12 +53,70 @@ long walk(int dir) {
     return count;
 }
 
+// The shared list of open directories still to be read.
+struct Shared {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<int> pending;
+    int busy = 0;  // threads reading a directory
+    long count = 0;
+    bool out_of_descriptors = false;
+};
+
+void worker(Shared& shared) {
+    std::vector<char> memory(64 * 1024 + 8);
+    char* buffer = memory.data() + (8 - reinterpret_cast<std::uintptr_t>(memory.data()) % 8) % 8;
+    std::vector<int> found;
+    long count = 0;
+    bool short_of_descriptors = false;
+    std::unique_lock<std::mutex> lock(shared.mutex);
+    for (;;) {
+        while (shared.pending.empty() && shared.busy > 0) shared.wake.wait(lock);
+        if (shared.pending.empty()) break;
+        int dir = shared.pending.back();
+        shared.pending.pop_back();
+        ++shared.busy;
+        lock.unlock();
+        found.clear();
+        for (;;) {
+            long n = syscall(SYS_getdents64, dir, buffer, 64 * 1024);
+            if (n <= 0) break;
+            for (long pos = 0; pos < n;) {
+                auto* e = reinterpret_cast<linux_dirent64*>(buffer + pos);
+                pos += e->d_reclen;
+                if (e->d_type != DT_DIR || e->d_name[0] == '.') continue;
+                ++count;
+                int below = openat(dir, e->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                if (below >= 0)
+                    found.push_back(below);
+                else
+                    short_of_descriptors = true;
+            }
+        }
+        close(dir);
+        lock.lock();
+        --shared.busy;
+        shared.pending.insert(shared.pending.end(), found.begin(), found.end());
+        if (!found.empty() || shared.busy == 0) shared.wake.notify_all();
+    }
+    shared.count += count;
+    shared.out_of_descriptors = shared.out_of_descriptors || short_of_descriptors;
+    shared.wake.notify_all();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+    int threads = argc == 3 ? std::atoi(argv[2]) : 1;
+    if ((argc != 2 && argc != 3) || threads < 1) {
+        std::fprintf(stderr, "usage: %s DIR [THREADS]\n", argv[0]);
         return 2;
+    }
+    // A wide directory keeps a descriptor open for each of its subdirectories.
+    rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
     }
     auto start = std::chrono::steady_clock::now();
     int top = open(argv[1], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -54,9 +124,23 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    long count = walk(top);
-    close(top);
+    long count = 0;
+    if (threads == 1) {
+        count = walk(top);
+        close(top);
+    } else {
+        Shared shared;
+        shared.pending.push_back(top);
+        std::vector<std::thread> helpers;
+        for (int i = 1; i < threads; ++i) helpers.emplace_back(worker, std::ref(shared));
+        worker(shared);
+        for (std::thread& helper : helpers) helper.join();
+        count = shared.count;
+        if (shared.out_of_descriptors)
+            std::fprintf(stderr, "some directories could not be opened\n");
+    }
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("%ld directories, %.3f s\n", count, took.count());
+    std::printf("%ld directories, %.3f s, %d thread%s\n", count, took.count(), threads,
+                threads == 1 ? "" : "s");
     return 0;
 }

@@ -4,7 +4,7 @@
 # table. Figures, not a test: nothing here fails on a slow result.
 #
 #   bench/run_bench.sh [-b BUILD_DIR] [-o RESULTS.md] [-w WORK_DIR] [-p VRZ_OS2]
-#                      [-r BUILD_REPS] [-s SEARCH_REPS] [SIZE...]
+#                      [-r BUILD_REPS] [-s SEARCH_REPS] [-c COLD_REPS] [-j] [SIZE...]
 #
 #   SIZE         directories the finder takes: 20k, 200k, 1m or a plain number
 #                (default: 20k 200k 1m)
@@ -15,12 +15,19 @@
 #                (default: $VRZ_BENCH_DIR or /tmp/vrz-bench)
 #   -p           another vrz_os2 to measure, e.g. an older build (default: BUILD_DIR's)
 #   -r, -s       repetitions of each build and of each search (default 5 and 21)
+#   -c           repetitions of each cold run in the threads table (default 3; 0: none)
+#   -j           only the threads table (bare walk and build on 1 and 2 threads)
 #
 # Peers, each on the same tree: a minimal single-threaded getdents64 walk of our own
 # (vrz_bare_walk, the physical limit of a build), find TREE -type d, updatedb (plocate's
 # indexer, files included) and plocate on a database of the same directories vrz_os2
 # indexes. Runs of vrz_os2 and its peers alternate, so that a busy machine slows both.
 # Every figure is the median of its runs; the peak memory is the largest ru_maxrss.
+#
+# Threads: the bare walk and the build on 1 and 2 threads (VRZ_WALK_THREADS), warm and
+# cold. A cold run starts after `sync` and `echo 3 > /proc/sys/vm/drop_caches`; where the
+# machine does not allow that, the table says so and has no cold rows. The database
+# written on 1, 2 and 8 threads must be the same, byte for byte.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,7 +37,9 @@ work=${VRZ_BENCH_DIR:-/tmp/vrz-bench}
 program=""
 build_reps=5
 search_reps=21
-while getopts "b:o:w:p:r:s:" option; do
+cold_reps=3
+threads_only=0
+while getopts "b:o:w:p:r:s:c:j" option; do
   case $option in
     b) build=$OPTARG ;;
     o) output=$OPTARG ;;
@@ -38,7 +47,9 @@ while getopts "b:o:w:p:r:s:" option; do
     p) program=$OPTARG ;;
     r) build_reps=$OPTARG ;;
     s) search_reps=$OPTARG ;;
-    *) sed -n '2,20p' "$0" >&2; exit 2 ;;
+    c) cold_reps=$OPTARG ;;
+    j) threads_only=1 ;;
+    *) sed -n '2,24p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -111,6 +122,34 @@ export VRZ_DRIVES="E=$work/empty-drive"
 alternate 3 empty_command
 empty_kb=$(kb_of empty_command)
 
+# Cold runs need the page cache dropped before each.
+can_drop=0
+drop_note="caches dropped before each cold run (sync; echo 3 > /proc/sys/vm/drop_caches)"
+if [ "$cold_reps" -lt 1 ]; then
+  drop_note="no cold runs asked for (-c 0)"
+elif sync && { echo 3 >/proc/sys/vm/drop_caches; } 2>/dev/null; then
+  can_drop=1
+else
+  drop_note="no cold runs: this machine does not allow dropping the caches (/proc/sys/vm/drop_caches is not writable for $(id -un))"
+fi
+# Like alternate, but every run starts with empty caches.
+alternate_cold() {
+  local reps=$1 name round
+  shift
+  for name in "$@"; do times[$name]=""; done
+  for ((round = 0; round < reps; round++)); do
+    for name in "$@"; do
+      local command="$name[@]"
+      sync
+      echo 3 >/proc/sys/vm/drop_caches
+      times[$name]+="$(run_once "${!command}")"$'\n'
+    done
+  done
+}
+
+thread_rows=""
+thread_target_rows=""
+uptime_before=$(uptime)
 build_rows=""
 search_rows=""
 growth_rows=""
@@ -129,6 +168,38 @@ for size in "${sizes[@]}"; do
   cp "$program" "$programs/vrz_os2"
   export VRZ_DRIVES="E=$tree"
   echo "== $n directories"
+
+  # Threads: the same databases on 1, 2 and 8 threads, then the timings side by side.
+  same=yes
+  VRZ_WALK_THREADS=1 "$programs/vrz_os2" -rE >/dev/null || true
+  cp "$programs/DRV_E.VRZ" "$work/threads-1-$n.vrz"
+  for threads in 2 8; do
+    VRZ_WALK_THREADS=$threads "$programs/vrz_os2" -rE >/dev/null || true
+    cmp -s "$programs/DRV_E.VRZ" "$work/threads-1-$n.vrz" || { same=no; echo "the database on $threads threads differs" >&2; }
+  done
+  rm -f "$work/threads-1-$n.vrz"
+  bare_1=("$bin/vrz_bare_walk" "$tree" 1)
+  bare_2=("$bin/vrz_bare_walk" "$tree" 2)
+  build_1=(env VRZ_WALK_THREADS=1 "$programs/vrz_os2" -rE)
+  build_2=(env VRZ_WALK_THREADS=2 "$programs/vrz_os2" -rE)
+  alternate "$build_reps" bare_1 bare_2 build_1 build_2
+  for name in bare_1 bare_2 build_1 build_2; do declare "warm_$name=$(ms_of $name)"; done
+  kb_1=$(kb_of build_1)
+  kb_2=$(kb_of build_2)
+  per_dir_2=$(awk -v a="$kb_2" -v e="$empty_kb" -v n="$n" 'BEGIN { printf "%.0f", (a - e) * 1024 / n }')
+  thread_rows+="| $n | warm | $(fixed "$warm_bare_1" 1) | $(fixed "$warm_bare_2" 1) | $(fixed "$warm_build_1" 1) | $(fixed "$warm_build_2" 1) | $(ratio "$warm_build_2" "$warm_bare_1") | $(ratio "$warm_build_2" "$warm_bare_2") | $(ratio "$warm_bare_2" "$warm_bare_1") | $kb_1 / $kb_2 | $same |"$'\n'
+  thread_target_rows+="| $n | warm: build on 2 threads ≤ 0.6 × bare walk on 1 | $(ratio "$warm_build_2" "$warm_bare_1") | $(verdict "$(ratio "$warm_build_2" "$warm_bare_1")" 0.60) |"$'\n'
+  thread_target_rows+="| $n | build memory on 2 threads ≤ 100 bytes per directory above empty | $per_dir_2 | $(verdict "$per_dir_2" 100) |"$'\n'
+  thread_target_rows+="| $n | database the same on 1, 2 and 8 threads | $same | $([ $same = yes ] && echo met || echo "not met") |"$'\n'
+  if [ $can_drop = 1 ]; then
+    alternate_cold "$cold_reps" bare_1 bare_2 build_1 build_2
+    for name in bare_1 bare_2 build_1 build_2; do declare "cold_$name=$(ms_of $name)"; done
+    thread_rows+="| $n | cold | $(fixed "$cold_bare_1" 1) | $(fixed "$cold_bare_2" 1) | $(fixed "$cold_build_1" 1) | $(fixed "$cold_build_2" 1) | $(ratio "$cold_build_2" "$cold_bare_1") | $(ratio "$cold_build_2" "$cold_bare_2") | $(ratio "$cold_bare_2" "$cold_bare_1") | | |"$'\n'
+    thread_target_rows+="| $n | cold: build on 2 threads ≤ 1.15 × bare walk on 2 | $(ratio "$cold_build_2" "$cold_bare_2") | $(verdict "$(ratio "$cold_build_2" "$cold_bare_2")" 1.15) |"$'\n'
+    # Warm again for what follows.
+    "$programs/vrz_os2" -rE >/dev/null || true
+  fi
+  [ $threads_only = 1 ] && continue
 
   # The directories vrz_os2 takes: every one below the root whose name and whose
   # ancestors' names do not begin with a dot.
@@ -217,6 +288,28 @@ memory=$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
 filesystem=$(stat -f -c %T "$work")
 plocate_version=n/a
 [ $have_plocate = 1 ] && plocate_version=$(plocate --version | head -n 1)
+threads_section() {
+  echo "## Threads"
+  echo
+  echo "The bare walk (\`vrz_bare_walk TREE THREADS\`: one shared list of open directory handles, each thread reading whole directories) and the build (\`VRZ_WALK_THREADS=THREADS vrz_os2 -rE\`) on 1 and 2 threads, medians of $build_reps warm and $cold_reps cold runs, run in turn; $drop_note. Peak kB of the build on 1 / 2 threads. Same: the database written on 1, 2 and 8 threads is identical byte for byte."
+  echo
+  echo "Load: \`uptime\` before: $uptime_before; after: $(uptime)."
+  echo
+  echo "| directories | caches | bare walk, 1 thread | bare walk, 2 threads | build, 1 thread | build, 2 threads | build 2 / bare 1 | build 2 / bare 2 | bare 2 / bare 1 | peak kB 1 / 2 | same |"
+  echo "|---|---|---|---|---|---|---|---|---|---|---|"
+  printf '%s' "$thread_rows"
+  echo
+  echo "| directories | target | figure | |"
+  echo "|---|---|---|---|"
+  printf '%s' "$thread_target_rows"
+}
+if [ $threads_only = 1 ]; then
+  threads_section >"$output"
+  echo "== written $output"
+  cat "$output"
+  exit 0
+fi
+
 {
   echo "# Benchmark results"
   echo
@@ -262,6 +355,8 @@ plocate_version=n/a
   echo "| directories | target | figure | |"
   echo "|---|---|---|---|"
   printf '%s' "$target_rows"
+  echo
+  threads_section
 } >"$output"
 echo "== written $output"
 cat "$output"

@@ -23,8 +23,13 @@ public:
     // Adds every subdirectory below the path (a DOS path ending in a backslash) to the
     // tree below the parent (the root when nullptr), depth first in the file system's
     // order, and counts them into the statistics. A directory whose walk path would not
-    // fit the 4096-byte path buffer is left out with everything below it.
+    // fit the 4096-byte path buffer is left out with everything below it. Directories are
+    // read on walk_threads() threads; the tree is the same whatever their number.
     void walk(std::string_view path, mwb_element* parent);
+
+    // The threads a walk reads directories on (VRZ_WALK_THREADS, else every processor
+    // the process may use); a malformed setting ends the run with message 12.
+    int walk_threads();
 
     // Total name length + 5 x directory count + 59, over every drive walked in this run.
     std::int64_t size_estimate() const;
@@ -62,9 +67,9 @@ public:
     Ways ways;
 
 private:
-    struct Walk;
-    void walk_directory(Walk& walk, mwb_element* parent);
+    void walk_on_threads(std::string_view path, mwb_element* parent, int threads);
 
+    int walk_threads_ = 0;  // 0 until the setting is read
     std::unique_ptr<Mehrwegbaum> tree_;
     DbFile reader_;
     DoubleList results_;

@@ -20,30 +20,43 @@ mwb_element* preorder_next(mwb_element* node, const mwb_element* top) {
 
 }  // namespace
 
-void* Mehrwegbaum::Arena::allocate(std::size_t bytes) {
-    bytes = (bytes + alignof(mwb_element) - 1) & ~(alignof(mwb_element) - 1);
-    if (block_ < blocks_.size() && used_ + bytes > block_size) {
-        ++block_;
-        used_ = 0;
+unsigned char* Mehrwegbaum::Arena::take_block() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (taken_ == blocks_.size()) {
+        try {
+            blocks_.emplace_back(new (std::nothrow) unsigned char[block_size]);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        if (!blocks_.back()) {
+            blocks_.pop_back();
+            return nullptr;
+        }
     }
-    if (block_ == blocks_.size()) {
-        blocks_.emplace_back(new (std::nothrow) unsigned char[block_size]);
-        if (!blocks_.back()) fatal_error(2);
-        used_ = 0;
-    }
-    void* at = blocks_[block_].get() + used_;
-    used_ += bytes;
-    return at;
+    return blocks_[taken_++].get();
 }
 
 void Mehrwegbaum::Arena::reset() {
-    block_ = 0;
-    used_ = 0;
+    std::lock_guard<std::mutex> lock(mutex_);
+    taken_ = 0;
 }
 
-mwb_element* Mehrwegbaum::add_directory(mwb_element* parent, std::string_view name) {
-    if (name.size() > max_name_length) fatal_error(3);
-    void* memory = arena_.allocate(sizeof(mwb_element) + name.size());
+void* Mehrwegbaum::NodeSpace::allocate(std::size_t bytes) {
+    bytes = (bytes + alignof(mwb_element) - 1) & ~(alignof(mwb_element) - 1);
+    if (static_cast<std::size_t>(end_ - at_) < bytes) {
+        at_ = arena_.take_block();
+        if (!at_) {
+            end_ = nullptr;
+            return nullptr;
+        }
+        end_ = at_ + Arena::block_size;
+    }
+    void* memory = at_;
+    at_ += bytes;
+    return memory;
+}
+
+mwb_element* Mehrwegbaum::make_child(void* memory, mwb_element* parent, std::string_view name) {
     auto* node = new (memory) mwb_element;
     name.copy(static_cast<char*>(memory) + sizeof(mwb_element), name.size());
     node->name_length = static_cast<std::uint8_t>(name.size());
@@ -55,14 +68,38 @@ mwb_element* Mehrwegbaum::add_directory(mwb_element* parent, std::string_view na
         parent->last_child->next_sibling = node;
     parent->last_child = node;
     node->parent = parent;
+    return node;
+}
 
+void Mehrwegbaum::append_to_chain(mwb_element* node) {
+    std::string_view name = node->name_view();
     int i = letter_index(name.empty() ? 0 : static_cast<unsigned char>(name[0]));
     if (chain_tail_[i])
         chain_tail_[i]->next_in_chain = node;
     else
         chain_head_[i] = node;
     chain_tail_[i] = node;
+}
+
+mwb_element* Mehrwegbaum::add_directory(mwb_element* parent, std::string_view name) {
+    if (name.size() > max_name_length) fatal_error(3);
+    void* memory = space_.allocate(sizeof(mwb_element) + name.size());
+    if (!memory) fatal_error(2);
+    mwb_element* node = make_child(memory, parent, name);
+    append_to_chain(node);
     return node;
+}
+
+mwb_element* Mehrwegbaum::add_unchained(NodeSpace& space, mwb_element* parent,
+                                        std::string_view name) {
+    void* memory = space.allocate(sizeof(mwb_element) + name.size());
+    return memory ? make_child(memory, parent, name) : nullptr;
+}
+
+void Mehrwegbaum::chain_subtrees(mwb_element* first) {
+    if (!first) return;
+    const mwb_element* top = first->parent;
+    for (mwb_element* n = first; n; n = preorder_next(n, top)) append_to_chain(n);
 }
 
 std::int64_t Mehrwegbaum::place_records(bool wide, std::string_view label) {
@@ -112,6 +149,7 @@ bool Mehrwegbaum::database_exists(std::string_view path) {
 void Mehrwegbaum::clear() {
     // Nodes and names live in the arena and need no destruction of their own.
     arena_.reset();
+    space_.drop();
     for (int i = 0; i < 27; ++i) chain_head_[i] = chain_tail_[i] = nullptr;
     root_ = mwb_element();
 }

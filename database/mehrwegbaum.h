@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -25,7 +26,25 @@ struct mwb_element {
 };
 
 class Mehrwegbaum {
+    class Arena;
+
 public:
+    // Node memory of one thread that adds directories: whole blocks taken from the tree,
+    // filled by that thread alone.
+    class NodeSpace {
+    public:
+        explicit NodeSpace(Mehrwegbaum& tree) : arena_(tree.arena_) {}
+        // Room for a node and its name; nullptr when memory runs out.
+        void* allocate(std::size_t bytes);
+        // Forgets its block, as after the tree's memory was given back.
+        void drop() { at_ = end_ = nullptr; }
+
+    private:
+        Arena& arena_;
+        unsigned char* at_ = nullptr;
+        unsigned char* end_ = nullptr;
+    };
+
     Mehrwegbaum() = default;
     Mehrwegbaum(const Mehrwegbaum&) = delete;
     Mehrwegbaum& operator=(const Mehrwegbaum&) = delete;
@@ -34,6 +53,14 @@ public:
     // run with message 3) as the last child of the parent (the root when nullptr) and
     // at the tail of its letter chain.
     mwb_element* add_directory(mwb_element* parent, std::string_view name);
+
+    // Appends a node with a copy of the name (at most 255 bytes) as the last child of the
+    // parent, in no letter chain yet. Threads may add at once, each with its own space,
+    // as long as each parent gets its children from one thread. nullptr when memory runs out.
+    mwb_element* add_unchained(NodeSpace& space, mwb_element* parent, std::string_view name);
+    // Appends to the letter chains, in pre-order, the subtrees of `first` and of the
+    // siblings after it: the order in which add_directory would have put them there.
+    void chain_subtrees(mwb_element* first);
 
     // Writes the tree as a database file. Takes 4-byte offsets when asked to, and also
     // whenever the 2-byte file would reach past offset 0x7FFF, so that every record
@@ -52,18 +79,25 @@ public:
     DbFile& writer() { return writer_; }
 
 private:
-    // Node and name memory, handed out in large blocks and given back all at once.
+    // Node and name memory, handed out in large blocks and given back all at once; the
+    // blocks stay for the next drive.
     class Arena {
     public:
-        void* allocate(std::size_t bytes);
+        static constexpr std::size_t block_size = 1 << 20;
+        // A block not handed out since the last reset; nullptr when memory runs out.
+        // Safe on several threads.
+        unsigned char* take_block();
         void reset();
 
     private:
-        static constexpr std::size_t block_size = 1 << 20;
+        std::mutex mutex_;
         std::vector<std::unique_ptr<unsigned char[]>> blocks_;
-        std::size_t block_ = 0;  // index of the block being filled
-        std::size_t used_ = 0;   // bytes used in it
+        std::size_t taken_ = 0;  // blocks handed out since the last reset
     };
+
+    // Links a new node with a copy of the name in at `memory`, as the parent's last child.
+    mwb_element* make_child(void* memory, mwb_element* parent, std::string_view name);
+    void append_to_chain(mwb_element* node);
 
     // Gives every node its record offset for the width; returns the file's size.
     std::int64_t place_records(bool wide, std::string_view label);
@@ -73,4 +107,5 @@ private:
     mwb_element* chain_tail_[27] = {};
     DbFile writer_;
     Arena arena_;
+    NodeSpace space_{*this};  // add_directory's
 };

@@ -69,8 +69,47 @@ bool is_system_mount(std::string_view host_path) {
     return system_mounts().count(std::string(host_path)) > 0;
 }
 
+bool has_system_mounts_below(std::string_view host_directory) {
+    std::string prefix(host_directory);
+    if (prefix.empty() || prefix.back() != '/') prefix += '/';
+    const auto& mounts = system_mounts();
+    auto it = mounts.lower_bound(prefix);
+    return it != mounts.end() && it->compare(0, prefix.size(), prefix) == 0;
+}
+
+DirHandle& DirHandle::operator=(DirHandle&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+bool DirHandle::open(const std::string& host_path) {
+    close();
+    fd_ = ::open(host_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd_ >= 0;
+}
+
+bool DirHandle::open_below(const DirHandle& parent, std::string_view name) {
+    close();
+    char zero_ended[256];
+    if (parent.fd_ < 0 || name.size() >= sizeof zero_ended) return false;
+    name.copy(zero_ended, name.size());
+    zero_ended[name.size()] = '\0';
+    fd_ = ::openat(parent.fd_, zero_ended, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd_ >= 0;
+}
+
+void DirHandle::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
 struct DirReader::State {
     int fd = -1;
+    bool borrowed = false;  // fd belongs to a DirHandle
     std::string path;  // the directory being read, ending with "/"
     // Names in this directory that are system mount points (rare: most directories hold none).
     std::set<std::string> excluded;
@@ -87,6 +126,19 @@ struct DirReader::State {
     std::string kept_path;  // path of the innermost kept directory
     static constexpr std::size_t max_kept = 64;
     alignas(8) char buffer[64 * 1024];
+
+    // Reading begins; the names of system mount points in the directory are noted.
+    void start() {
+        pos = end = 0;
+        excluded.clear();
+        if (path.empty()) return;
+        const auto& mounts = system_mounts();
+        for (auto it = mounts.lower_bound(path); it != mounts.end(); ++it) {
+            if (it->compare(0, path.size(), path) != 0) break;
+            if (it->find('/', path.size()) == std::string::npos)
+                excluded.insert(it->substr(path.size()));
+        }
+    }
 
     void release_kept(std::size_t keep) {
         while (kept.size() > keep) {
@@ -125,20 +177,27 @@ bool DirReader::open(const std::string& host_path) {
     if (s.fd < 0 && s.kept.empty())
         s.fd = ::open(s.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (s.fd < 0) return false;
-    s.pos = s.end = 0;
-    s.excluded.clear();
-    const auto& mounts = system_mounts();
-    for (auto it = mounts.lower_bound(s.path); it != mounts.end(); ++it) {
-        if (it->compare(0, s.path.size(), s.path) != 0) break;
-        if (it->find('/', s.path.size()) == std::string::npos)
-            s.excluded.insert(it->substr(s.path.size()));
-    }
+    s.start();
     return true;
+}
+
+void DirReader::read(const DirHandle& directory, std::string_view host_path) {
+    close();
+    State& s = *state_;
+    s.fd = directory.fd_;
+    s.borrowed = true;
+    s.path = host_path;
+    s.start();
 }
 
 void DirReader::close() {
     if (!state_ || state_->fd < 0) return;
     State& s = *state_;
+    if (s.borrowed) {
+        s.fd = -1;
+        s.borrowed = false;
+        return;
+    }
     // Kept for opening its subdirectories, until a directory outside it is opened.
     if (s.kept.size() < State::max_kept) {
         s.kept.push_back({s.path.size(), s.fd});

@@ -8,6 +8,30 @@
 
 namespace platform {
 
+// One open directory, through which its subdirectories are opened by name. Owns its
+// descriptor.
+class DirHandle {
+public:
+    DirHandle() = default;
+    ~DirHandle() { close(); }
+    DirHandle(DirHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    DirHandle& operator=(DirHandle&& other) noexcept;
+    DirHandle(const DirHandle&) = delete;
+    DirHandle& operator=(const DirHandle&) = delete;
+
+    // False when the directory cannot be opened.
+    bool open(const std::string& host_path);
+    // Opens the subdirectory `name` (at most 255 bytes) of an open directory. Several
+    // threads may open below one parent at once. False when it cannot be opened.
+    bool open_below(const DirHandle& parent, std::string_view name);
+    bool is_open() const { return fd_ >= 0; }
+    void close();
+
+private:
+    friend class DirReader;
+    int fd_ = -1;
+};
+
 struct DirEntry {
     std::string name;
     bool is_directory = false;
@@ -26,6 +50,10 @@ public:
 
     // False when the directory cannot be opened.
     bool open(const std::string& host_path);
+    // Reads a directory opened through a handle, which must stay open until the next
+    // open, read or close. `host_path` (ending in "/") names it, so that system mount
+    // points in it are left out; it may be empty where none can lie below it.
+    void read(const DirHandle& directory, std::string_view host_path);
     // The next entry; the name stays valid until the next call. False at the end or
     // when reading fails.
     bool next(std::string_view& name, bool& is_directory);
@@ -41,5 +69,7 @@ std::vector<DirEntry> list_directory(const std::string& host_path);
 
 // True when the host path is a mount point of a virtual or network file system.
 bool is_system_mount(std::string_view host_path);
+// True when such a mount point lies below the host directory (at any depth).
+bool has_system_mounts_below(std::string_view host_directory);
 
 }  // namespace platform

@@ -1,0 +1,267 @@
+// DriveWalk: directories read on several threads, each node made by the thread that read
+// its parent, so that the tree comes out the same whatever the threads' timing.
+#include "database/drive_walk.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "database/path_limits.h"
+#include "database/short_name.h"
+#include "platform/dir_enum.h"
+#include "platform/threads.h"
+
+namespace {
+
+// A directory that has been read, whose subdirectories are still to be opened. Its handle
+// stays open for them, so that each is opened by its one name rather than a whole path;
+// the last thread done with it closes it.
+struct Opened {
+    platform::DirHandle handle;
+    mwb_element* next = nullptr;  // the next subdirectory to be opened
+    std::size_t dos_length = 0;   // of the directory's DOS path, its backslash included
+    std::atomic<int> users{1};    // the pending list, and every thread opening through it
+};
+
+// One subdirectory taken from the pending list.
+struct Task {
+    Opened* from = nullptr;
+    mwb_element* node = nullptr;
+};
+
+class Walker {
+public:
+    Walker(Mehrwegbaum& tree, mwb_element* top, const std::string& host, bool mounts_below)
+        : tree_(tree), top_(top), host_(host), mounts_below_(mounts_below) {}
+
+    ~Walker() {
+        for (Opened* opened : pending_) delete opened;
+    }
+
+    // Reads the top directory; on the caller's thread, before any other thread starts.
+    void read_top(std::size_t dos_length, WalkTally& tally) {
+        try {
+            read_top_directory(dos_length, tally);
+        } catch (const std::bad_alloc&) {
+            give_up();
+        }
+    }
+
+    // Reads directories from the pending list until the walk is over: nothing is left and
+    // no thread is reading, or memory ran out.
+    void run(WalkTally& tally) {
+        try {
+            read_pending(tally);
+        } catch (const std::bad_alloc&) {
+            give_up();
+        }
+    }
+
+    bool failed() const { return failed_; }
+
+    bool any_pending() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return !pending_.empty();
+    }
+
+private:
+    struct Worker;
+
+    void give_up() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        failed_ = true;
+        wake_.notify_all();
+    }
+
+    void read_top_directory(std::size_t dos_length, WalkTally& tally) {
+        Worker worker(*this, tally);
+        platform::DirHandle handle;
+        Opened* read = nullptr;
+        if (handle.open(host_)) read = worker.read(handle, top_, host_, dos_length);
+        std::lock_guard<std::mutex> lock(mutex_);
+        push(worker, read);
+    }
+
+    void read_pending(WalkTally& tally) {
+        Worker worker(*this, tally);
+        std::unique_lock<std::mutex> lock(mutex_);
+        Task task = next_task(lock);
+        while (task.node) {
+            lock.unlock();
+            Opened* read = worker.visit(task);
+            lock.lock();
+            --busy_;
+            push(worker, read);
+            task = next_task(lock);
+        }
+    }
+
+    struct Worker {
+        Worker(Walker& walker, WalkTally& tally)
+            : walker(walker), tally(tally), space(walker.tree_) {}
+
+        // Opens and reads one subdirectory; what it leaves for the pending list, if anything.
+        Opened* visit(const Task& task) {
+            platform::DirHandle handle;
+            bool opened = handle.open_below(task.from->handle, task.node->name_view());
+            std::size_t dos_length = task.from->dos_length + task.node->name_length + 1;
+            walker.release(task.from);
+            std::string path;
+            // Out of descriptors, say: then by the whole path.
+            if (!opened || walker.mounts_below_) path = walker.host_path_of(task.node);
+            if (!opened && !handle.open(path)) return nullptr;
+            return read(handle, task.node, path, dos_length);
+        }
+
+        // Reads a directory and adds its subdirectories below `node`. Returns the
+        // directory, with the handle, when it has some.
+        Opened* read(platform::DirHandle& handle, mwb_element* node, const std::string& path,
+                     std::size_t dos_length) {
+            mwb_element* before = node->last_child;
+            reader.read(handle, walker.mounts_below_ ? std::string_view(path) : std::string_view());
+            std::string_view name;
+            bool is_directory = false;
+            while (reader.next(name, is_directory)) {
+                if (!is_directory || name == "." || name == "..") continue;
+                if (name.size() > max_name_length) continue;  // a record cannot hold it
+                // The subdirectory's walk path "path\name\*.*" and its zero must fit.
+                if (dos_length + name.size() + 1 + 3 >= path_buffer_size) continue;
+                if (!walker.tree_.add_unchained(space, node, name)) {
+                    failed = true;
+                    break;
+                }
+                ++tally.directories;
+                tally.name_length += static_cast<std::int64_t>(name.size());
+                if (!is_short_name(name)) tally.long_names = true;
+            }
+            reader.close();
+            mwb_element* first = before ? before->next_sibling : node->first_child;
+            if (failed || !first) return nullptr;
+            Opened* opened = new (std::nothrow) Opened;
+            if (!opened) {
+                failed = true;
+                return nullptr;
+            }
+            opened->handle = std::move(handle);
+            opened->next = first;
+            opened->dos_length = dos_length;
+            return opened;
+        }
+
+        Walker& walker;
+        WalkTally& tally;
+        Mehrwegbaum::NodeSpace space;
+        platform::DirReader reader;
+        bool failed = false;
+    };
+
+    // Host path of a node's directory, ending in "/".
+    std::string host_path_of(const mwb_element* node) const {
+        std::size_t length = host_.size();
+        for (const mwb_element* n = node; n != top_; n = n->parent) length += n->name_length + 1u;
+        std::string path(length, '/');
+        host_.copy(path.data(), host_.size());
+        std::size_t end = length;
+        for (const mwb_element* n = node; n != top_; n = n->parent) {
+            end -= n->name_length + 1u;
+            n->name_view().copy(path.data() + end, n->name_length);
+        }
+        return path;
+    }
+
+    // Gives back a thread's hold on a read directory.
+    static void release(Opened* opened) {
+        if (opened->users.fetch_sub(1, std::memory_order_acq_rel) == 1) delete opened;
+    }
+
+    // With the lock held: what a thread read goes on the pending list.
+    void push(Worker& worker, Opened* read) {
+        if (read) {
+            try {
+                pending_.push_back(read);
+            } catch (const std::bad_alloc&) {
+                delete read;
+                worker.failed = true;
+            }
+        }
+        if (worker.failed) {
+            failed_ = true;
+            wake_.notify_all();
+        } else if (read && waiting_ > 0) {
+            wake_.notify_one();
+        }
+    }
+
+    // With the lock held: the next subdirectory to read, waiting while other threads may
+    // still find some; none when the walk is over.
+    Task next_task(std::unique_lock<std::mutex>& lock) {
+        while (!failed_ && pending_.empty() && busy_ > 0) {
+            ++waiting_;
+            wake_.wait(lock);
+            --waiting_;
+        }
+        if (failed_ || pending_.empty()) {
+            wake_.notify_all();
+            return {};
+        }
+        Opened* from = pending_.back();
+        Task task{from, from->next};
+        from->next = task.node->next_sibling;
+        if (from->next) {
+            from->users.fetch_add(1, std::memory_order_relaxed);
+            if (waiting_ > 0) wake_.notify_one();
+        } else {
+            pending_.pop_back();  // the taker holds the list's use from now on
+        }
+        ++busy_;
+        return task;
+    }
+
+    Mehrwegbaum& tree_;
+    mwb_element* const top_;
+    const std::string& host_;
+    const bool mounts_below_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<Opened*> pending_;  // read directories with subdirectories to open, newest last
+    int busy_ = 0;                  // threads reading a directory
+    int waiting_ = 0;               // threads waiting for one
+    bool failed_ = false;           // memory ran out: every thread ends
+};
+
+}  // namespace
+
+WalkTally walk_drive(Mehrwegbaum& tree, mwb_element* parent, const std::string& host,
+                     std::size_t dos_length, int threads) {
+    mwb_element* top = parent ? parent : &tree.root();
+    Walker walker(tree, top, host, platform::has_system_mounts_below(host));
+    std::vector<WalkTally> tallies(threads > 1 ? threads : 1);
+    walker.read_top(dos_length, tallies[0]);
+    {
+        std::vector<std::jthread> helpers;
+        if (threads > 1 && walker.any_pending()) {
+            platform::SignalsHeld held;
+            for (int i = 1; i < threads; ++i) {
+                try {
+                    helpers.emplace_back([&walker, &tally = tallies[i]] { walker.run(tally); });
+                } catch (const std::exception&) {
+                    break;  // fewer threads then
+                }
+            }
+        }
+        walker.run(tallies[0]);
+    }  // the helpers end here
+    WalkTally sum;
+    for (const WalkTally& t : tallies) {
+        sum.directories += t.directories;
+        sum.name_length += t.name_length;
+        sum.long_names = sum.long_names || t.long_names;
+    }
+    sum.out_of_memory = walker.failed();
+    return sum;
+}

@@ -1,0 +1,284 @@
+// Walking a drive on several threads: the same tree and the same database file whatever
+// their number, and every way out of the walk with helpers running.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sched.h>
+
+#include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "database/dir_finder.h"
+#include "database/path_limits.h"
+#include "database_support.h"
+#include "platform/dir_enum.h"
+#include "platform/output.h"
+#include "test_support.h"
+
+namespace {
+
+std::string no_label(char) { return "LABEL"; }
+
+// Threads of this process.
+int thread_count() {
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (dirent* e = readdir(tasks))
+            if (e->d_name[0] != '.') ++count;
+        closedir(tasks);
+    }
+    return count;
+}
+
+// Creates `levels` nested directories of the given name, one level at a time so that no
+// single path handed to the kernel grows too long.
+void make_nested(const std::string& top, const std::string& name, int levels) {
+    int dir = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < levels; ++i) {
+        ASSERT_EQ(mkdirat(dir, name.c_str(), 0755), 0);
+        int below = openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(dir);
+        dir = below;
+    }
+    close(dir);
+}
+
+// Every kind of entry the walk meets: hidden, linked, unreadable (where the user's rights
+// allow), unrepresentable, deep, wide, long and too long for the path buffer.
+void make_varied_tree(const test::TempDir& drive) {
+    const char* names[] = {"TOOLS",    "Program Files", "a.b.c",     "\xc3\xbc" "ber",
+                           "Readme.d", "ABCDEFGHI",     "x",         "1999",
+                           "_under",   "TEMP.DIR",      "zeta zeta", "Mixed.Case.Name"};
+    for (const char* name : names) {
+        drive.mkdir(std::string(name) + "/SUB/DEEPER");
+        drive.mkdir(std::string(name) + "/Other");
+        drive.write(std::string(name) + "/file.txt", "x");
+    }
+    drive.mkdir(".hidden/VISIBLE/BELOW");
+    drive.mkdir("TOOLS/.config/INSIDE");
+    ASSERT_EQ(symlink((drive.path() + "/TOOLS").c_str(), (drive.path() + "/LINKED").c_str()), 0);
+    ASSERT_EQ(symlink("/nowhere", (drive.path() + "/x/DANGLING").c_str()), 0);
+    for (const char* bad : {"back\\slash", "quote\"d", "control\x01"}) drive.mkdir(bad);
+    drive.mkdir("LOCKED/INSIDE/AGAIN");
+    drive.mkdir("LOCKED2");
+    chmod((drive.path() + "/LOCKED").c_str(), 0);
+    make_nested(drive.mkdir("DEEP"), "D", 300);
+    make_nested(drive.mkdir("LONG"), std::string(250, 'n'), 17);  // the 17th is too long
+    std::string wide = drive.mkdir("WIDE");
+    for (int i = 0; i < 1500; ++i) {
+        std::string name = "W" + std::to_string(i * 7919 % 10007);
+        ASSERT_EQ(mkdir((wide + "/" + name).c_str(), 0755), 0);
+        if (i % 3 == 0) {
+            ASSERT_EQ(mkdir((wide + "/" + name + "/" + name).c_str(), 0755), 0);
+        }
+        if (i % 5 == 0) test::write_file(wide + "/f" + std::to_string(i), "");
+    }
+}
+
+struct WalkThreads : ::testing::Test {
+    test::TempDir drive;
+    test::TempDir program;
+    test::ScopedEnv env;
+    void SetUp() override { env.map_drives({{'E', drive.path()}, {'P', program.path()}}); }
+    void TearDown() override {
+        platform::flush_stdout();
+        chmod((drive.path() + "/LOCKED").c_str(), 0755);  // so that it can be removed
+    }
+
+    // Builds drive E's database with a fresh finder on the given number of threads; its
+    // bytes.
+    std::string build(int threads) {
+        env.set("VRZ_WALK_THREADS", std::to_string(threads));
+        DirFinder finder;
+        finder.ways.label_source = no_label;
+        testing::internal::CaptureStdout();
+        finder.update_database("E:\\", "P:\\DRV_E.VRZ");
+        platform::flush_stdout();
+        testing::internal::GetCapturedStdout();
+        return program.read("DRV_E.VRZ");
+    }
+};
+
+// The pre-order of a walk one directory at a time, as "depth name" lines: what every
+// number of threads must give.
+void expected_preorder(const std::string& host, std::size_t dos_length, int depth,
+                       std::vector<std::string>& lines) {
+    for (const auto& e : platform::list_directory(host)) {
+        if (!e.is_directory || e.name == "." || e.name == "..") continue;
+        if (dos_length + e.name.size() + 1 + 3 >= path_buffer_size) continue;
+        lines.push_back(std::to_string(depth) + " " + e.name);
+        expected_preorder(host + "/" + e.name, dos_length + e.name.size() + 1, depth + 1, lines);
+    }
+}
+
+std::vector<std::string> tree_preorder(const mwb_element& top, int depth = 0) {
+    std::vector<std::string> lines;
+    // Iterative, so that the deep branch costs no stack.
+    std::vector<std::pair<const mwb_element*, int>> stack;
+    for (const mwb_element* c = top.first_child; c; c = c->next_sibling)
+        stack.push_back({c, depth});
+    std::reverse(stack.begin(), stack.end());
+    while (!stack.empty()) {
+        auto [node, d] = stack.back();
+        stack.pop_back();
+        lines.push_back(std::to_string(d) + " " + std::string(node->name_view()));
+        std::vector<std::pair<const mwb_element*, int>> children;
+        for (const mwb_element* c = node->first_child; c; c = c->next_sibling)
+            children.push_back({c, d + 1});
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+    return lines;
+}
+
+TEST_F(WalkThreads, EveryNumberOfThreadsGivesTheSameTreeAndChains) {
+    make_varied_tree(drive);
+    std::vector<std::string> expected;
+    expected_preorder(drive.path(), 3, 0, expected);
+    int before = thread_count();
+    for (int threads : {1, 2, 3, 8}) {
+        SCOPED_TRACE(threads);
+        env.set("VRZ_WALK_THREADS", std::to_string(threads));
+        DirFinder finder;
+        finder.walk("E:\\", nullptr);
+        EXPECT_EQ(thread_count(), before);  // no helper outlives the walk
+        EXPECT_EQ(finder.walk_threads(), threads);
+        std::vector<std::string> walked = tree_preorder(finder.tree().root());
+        EXPECT_EQ(walked, expected);
+        EXPECT_EQ(finder.directory_count(), static_cast<int>(expected.size()));
+        // Each chain holds its letter's nodes in pre-order.
+        std::vector<std::string> chained[27];
+        for (const std::string& line : expected) {
+            std::string name = line.substr(line.find(' ') + 1);
+            int letter = std::isalpha(static_cast<unsigned char>(name[0]))
+                             ? std::toupper(static_cast<unsigned char>(name[0])) - 'A'
+                             : 26;
+            chained[letter].push_back(name);
+        }
+        for (int i = 0; i < 27; ++i) {
+            std::vector<std::string> chain;
+            for (mwb_element* n = finder.tree().chain_head(i); n; n = n->next_in_chain)
+                chain.emplace_back(n->name_view());
+            EXPECT_EQ(chain, chained[i]) << "chain " << i;
+        }
+    }
+}
+
+TEST_F(WalkThreads, TheDatabaseIsByteIdenticalWhateverTheNumberOfThreads) {
+    make_varied_tree(drive);
+    std::string one = build(1);
+    ASSERT_GT(one.size(), 20000u);
+    for (int threads : {2, 8}) EXPECT_TRUE(build(threads) == one) << threads << " threads";
+}
+
+// Where the user may read every directory (as root), an unreadable one is made by
+// walking as another user.
+TEST_F(WalkThreads, UnreadableDirectoriesAreLeftWithoutChildrenOnEveryThread) {
+    make_varied_tree(drive);
+    chmod(drive.path().c_str(), 0755);
+    chmod(program.path().c_str(), 0777);
+    auto walk_unprivileged = [&] {
+        if (geteuid() == 0 && setresgid(65534, 65534, 65534) != 0) _exit(20);
+        if (geteuid() == 0 && setresuid(65534, 65534, 65534) != 0) _exit(21);
+        std::string first;
+        for (int threads : {1, 2, 8}) {
+            std::string bytes = build(threads);
+            if (first.empty()) first = bytes;
+            if (bytes != first) _exit(22);
+            if (bytes.find("INSIDE") != std::string::npos) _exit(23);
+            if (bytes.find("LOCKED2") == std::string::npos) _exit(24);
+        }
+        fprintf(stderr, "same\n");
+        _exit(0);
+    };
+    EXPECT_EXIT(walk_unprivileged(), testing::ExitedWithCode(0), "same\n");
+}
+
+TEST_F(WalkThreads, APathTooLongForTheBufferIsLeftOutOnEveryThread) {
+    make_nested(drive.mkdir("A"), std::string(250, 'n'), 17);
+    make_nested(drive.mkdir("B"), std::string(250, 'm'), 16);
+    for (int threads : {1, 2, 8}) {
+        env.set("VRZ_WALK_THREADS", std::to_string(threads));
+        DirFinder finder;
+        finder.walk("E:\\", nullptr);
+        // "E:\A\" + 16 x 251 + "*.*" fits the buffer, a 17th level does not.
+        EXPECT_EQ(finder.directory_count(), 2 + 16 + 16) << threads;
+    }
+}
+
+TEST_F(WalkThreads, AWriteThatFailsAfterAWalkOnEightThreadsEndsWithItsMessage) {
+    make_varied_tree(drive);
+    auto build_with_small_file_limit = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        build(8);
+    };
+    EXPECT_EXIT(build_with_small_file_limit(), testing::ExitedWithCode(6),
+                "Fehler : Datei - Schreibzugriff schlug fehl\n$");
+    EXPECT_FALSE(program.exists("DRV_E.VRZ"));
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+TEST_F(WalkThreads, MemoryRunningOutDuringAWalkOnSeveralThreadsEndsWithMessageTwo) {
+    for (int i = 0; i < 40; ++i) drive.mkdir("D" + std::to_string(i) + "/SUB");
+    auto walk_without_memory = [&] {
+        env.set("VRZ_WALK_THREADS", "4");
+        DirFinder finder;
+        // No room for another mapping: not for a helper's stack, nor for a block of nodes.
+        malloc_trim(0);
+        long pages = 0;
+        if (FILE* statm = fopen("/proc/self/statm", "r")) {
+            if (fscanf(statm, "%ld", &pages) != 1) pages = 0;
+            fclose(statm);
+        }
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = pages * sysconf(_SC_PAGESIZE);
+        setrlimit(RLIMIT_AS, &limit);
+        finder.walk("E:\\", nullptr);
+        fprintf(stderr, "walked %d\n", finder.directory_count());
+        _exit(0);
+    };
+    EXPECT_EXIT(walk_without_memory(), testing::ExitedWithCode(2),
+                "Fehler : kein RAM-Speicher mehr verf\x81gbar\n$");
+}
+#endif
+
+TEST_F(WalkThreads, TheSettingTakesANumberFromOneTo256) {
+    drive.mkdir("A/B");
+    struct Case {
+        const char* value;
+        int threads;  // 0: malformed
+    } cases[] = {{"1", 1}, {"2", 2}, {"8", 8}, {"256", 256}, {"0", 0},   {"257", 0},
+                 {"-1", 0}, {"two", 0}, {"2x", 0}, {" 2", 0}, {"99999999999", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        env.set("VRZ_WALK_THREADS", c.value);
+        DirFinder finder;
+        if (c.threads) {
+            EXPECT_EQ(finder.walk_threads(), c.threads);
+            finder.walk("E:\\", nullptr);
+            EXPECT_EQ(finder.directory_count(), 2);
+        } else {
+            EXPECT_EXIT(finder.update_database("E:\\", "P:\\DRV_E.VRZ"),
+                        testing::ExitedWithCode(12),
+                        "^\nFehler : Ein Schalter wurde nicht angegeben oder ist illegal  "
+                        "\\(VRZ_WALK_THREADS=" + std::string(c.value) + "\\)\n$");
+        }
+    }
+    // Unset or empty: every processor the process may use.
+    env.set("VRZ_WALK_THREADS", "");
+    DirFinder finder;
+    cpu_set_t set;
+    ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+    EXPECT_EQ(finder.walk_threads(), CPU_COUNT(&set));
+}
+
+}  // namespace
