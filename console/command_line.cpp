@@ -1,7 +1,6 @@
 // The entry's command line: switches, drive lists, the search text and the help.
 #include "console/command_line.h"
 
-
 #include "console/messages.h"
 #include "database/name_folding.h"
 #include "platform/ascii_text.h"
@@ -47,44 +46,44 @@ void parse_switch(RunState& state, const std::string& arg, const Edition& editio
     char typed = arg.size() > 1 ? arg[1] : '\0';
     const char letter = platform::ascii_upper(typed);
     switch (letter) {
-        case 'H':
-        case '?':
-            state.help_level = (arg.size() > 2 && arg[2] == '2') ? 2 : 1;
+    case 'H':
+    case '?':
+        state.help_level = (arg.size() > 2 && arg[2] == '2') ? 2 : 1;
+        break;
+    case 'R':
+        parse_drive_list(state.build_drives, value_after(arg, ':'));
+        state.build_requested = true;
+        break;
+    case 'D':
+        parse_drive_list(state.search_drives, value_after(arg, ':'));
+        break;
+    case 'S':
+        parse_drive_list(state.serial_drives, value_after(arg, ':'));
+        break;
+    case 'A':
+        state.all_drives = true;
+        break;
+    case 'U':
+        state.auto_create = true;
+        break;
+    case 'X':
+        state.exact = true;
+        break;
+    case 'P':
+        state.results_file = value_after(arg, '=');
+        break;
+    case '-':
+        set_search_text(state, arg.substr(1));
+        break;
+    case 'T':
+        if (edition.script_switch) {
+            state.script_directory = value_after(arg, '=');
             break;
-        case 'R':
-            parse_drive_list(state.build_drives, value_after(arg, ':'));
-            state.build_requested = true;
-            break;
-        case 'D':
-            parse_drive_list(state.search_drives, value_after(arg, ':'));
-            break;
-        case 'S':
-            parse_drive_list(state.serial_drives, value_after(arg, ':'));
-            break;
-        case 'A':
-            state.all_drives = true;
-            break;
-        case 'U':
-            state.auto_create = true;
-            break;
-        case 'X':
-            state.exact = true;
-            break;
-        case 'P':
-            state.results_file = value_after(arg, '=');
-            break;
-        case '-':
-            set_search_text(state, arg.substr(1));
-            break;
-        case 'T':
-            if (edition.script_switch) {
-                state.script_directory = value_after(arg, '=');
-                break;
-            }
-            [[fallthrough]];
-        default:
-            note_unknown_switch(typed);
-            break;
+        }
+        [[fallthrough]];
+    default:
+        note_unknown_switch(typed);
+        break;
     }
 }
 
@@ -108,12 +107,14 @@ void print_help(int level, const Edition& edition) {
     put_line("             ('d' steht f\x81r eine Liste von Laufwerken)");
     put_line("  -d[:]d   : Definition der Laufwerke, auf denen bei Schalter -a gesucht");
     put_line("             werden soll (kann mehrfach angegeben werden)");
-    put_line("  -a       : Suche \x81" "ber die bei -d definierten Laufwerke");
+    put_line("  -a       : Suche \x81"
+             "ber die bei -d definierten Laufwerke");
     put_line("  -u       : fehlende Datenbanken werden automatisch erzeugt");
     put_line("  -x       : genaue Suche (dem Suchausdruck kein * anh\x84ngen)");
     if (level == 2) {
         put_line("");
-        put_line("  -s[:]d   : Definition der Laufwerke, deren Datenbanken \x81" "ber die Datentr\x84ger-");
+        put_line("  -s[:]d   : Definition der Laufwerke, deren Datenbanken \x81"
+                 "ber die Datentr\x84ger-");
         put_line("             nummer identifiziert werden sollen");
         if (edition.script_switch) put_line("  -t[=]p   : Pfad p f\x81r vrz_temp.cmd definieren");
         put_line("  -p[=]fn  : Suchergebnisse in die Datei fn schreiben");
@@ -133,5 +134,6 @@ void run_entry(RunState& state, int argc, const char* const* argv, const Edition
     parse_arguments(state, argc, argv, edition);
     if (state.help_level == 1 || state.help_level == 2) print_help(state.help_level, edition);
     if (state.all_drives && state.search_drives.empty()) fatal_error(12, "-A ohne -Dx");
-    if (state.help_level == 0 && !state.build_requested && state.search_text.empty()) fatal_error(9);
+    if (state.help_level == 0 && !state.build_requested && state.search_text.empty())
+        fatal_error(9);
 }

@@ -11,7 +11,8 @@ const char* const message_table[14] = {
     "Abbruch durch Benutzer",
     "kein RAM-Speicher mehr verf\x81gbar",
     "ein String war zu lang",
-    "eine Datenbank konnte nicht ge\x94" "ffnet werden",
+    "eine Datenbank konnte nicht ge\x94"
+    "ffnet werden",
     "eine Datenbank konnte nicht erzeugt werden",
     "Datei - Schreibzugriff schlug fehl",
     "Datei - Lesezugriff schlug fehl",

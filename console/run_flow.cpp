@@ -37,7 +37,8 @@ void take_drive_prefix(RunState& state) {
 
 void search(RunState& state, DirFinder& finder, char drive) {
     locate_database(state, finder, drive, state.auto_create);
-    state.match_count += finder.search_drive(state.path_buffer, state.search_text, drive, state.exact);
+    state.match_count +=
+        finder.search_drive(state.path_buffer, state.search_text, drive, state.exact);
 }
 
 void search_drives(RunState& state, DirFinder& finder) {

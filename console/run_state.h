@@ -18,7 +18,7 @@ struct RunState {
     bool exact = false;             // -x
     std::optional<std::string> script_directory;  // -t
     std::optional<std::string> results_file;      // -p
-    char target_drive = 0;          // drive prefix of the search text, 0 for none
+    char target_drive = 0;                        // drive prefix of the search text, 0 for none
     int match_count = 0;
     const char* chosen_path = nullptr;  // owned by the result list
 };

@@ -52,7 +52,7 @@ bool matches_by_name(const unsigned char* data, std::size_t size, std::size_t sp
 // so often look through the bytes they have just passed for the places where TEXT occurs,
 // tracing each back to the record it lies in. That is far less work per record than
 // testing each name on its own, and the bytes are still in the processor's cache.
-constexpr unsigned block_bits = 9;        // a record is shorter than a block of 512 bytes
+constexpr unsigned block_bits = 9;         // a record is shorter than a block of 512 bytes
 constexpr std::size_t look_every = 16384;  // bytes walked between two looks
 
 // What a walk needs to trace places back to records; used only now and then.
@@ -64,9 +64,9 @@ template <bool wide> struct Tracer {
     // The last record met in each block: a record in the block before a place begins
     // before the place, but not far.
     std::uint32_t* index;
-    std::size_t from;      // the walk's first record
-    std::size_t record;    // a record at or before the next place to trace
-    std::int32_t* hits;    // the records that hold TEXT, in file order
+    std::size_t from;    // the walk's first record
+    std::size_t record;  // a record at or before the next place to trace
+    std::int32_t* hits;  // the records that hold TEXT, in file order
     std::size_t count = 0;
 
     // Places come in increasing order; the bytes up to `place` have all been walked.
@@ -110,7 +110,8 @@ template <bool wide> struct Note {
 
     [[gnu::always_inline]] void operator()(std::size_t at, const unsigned char*, std::size_t) {
         index[at >> block_bits] = static_cast<std::uint32_t>(at);
-        if (at - looked >= look_every) [[unlikely]] looked = look(*tracer, looked, at);
+        if (at - looked >= look_every) [[unlikely]]
+            looked = look(*tracer, looked, at);
     }
 };
 
@@ -173,7 +174,7 @@ bool matches_in_chain_order(const DbFile& reader, const NameMatcher& matcher, st
     if (!reader.bytes()) return false;
     const bool wide = reader.wide();
     bool taken = wide ? matches_in_file_order<true>(reader, matcher, split, found)
-                     : matches_in_file_order<false>(reader, matcher, split, found);
+                      : matches_in_file_order<false>(reader, matcher, split, found);
     if (taken) {
         if (wide)
             sort_by_chain<true>(reader.bytes(), found);

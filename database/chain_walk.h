@@ -123,8 +123,8 @@ template <bool wide> std::size_t likely_record_start(const unsigned char* data, 
             if (parent < static_cast<std::int64_t>(L::root) ||
                 parent >= static_cast<std::int64_t>(at))
                 return false;
-            if (next != 0 && (next <= static_cast<std::int64_t>(at) ||
-                              next >= static_cast<std::int64_t>(size)))
+            if (next != 0 &&
+                (next <= static_cast<std::int64_t>(at) || next >= static_cast<std::int64_t>(size)))
                 return false;
             if (length == 0) return false;
             for (std::size_t i = 0; i < length; ++i)

@@ -73,7 +73,7 @@ private:
         if (at < 0 || at + width() > static_cast<std::int64_t>(size_)) damaged();
         const unsigned char* p = data_ + at;
         return static_cast<std::int32_t>(wide_ ? record_layout::offset_at<true>(p)
-                                                : record_layout::offset_at<false>(p));
+                                               : record_layout::offset_at<false>(p));
     }
     [[noreturn]] static void damaged();
 

@@ -18,6 +18,7 @@ void DoubleList::write_to_file(const char* file_name) const {
             records.clear();
         }
     }
-    if (!records.empty() && file.write(records.data(), records.size()) < 0) fatal_error(6, file_name);
+    if (!records.empty() && file.write(records.data(), records.size()) < 0)
+        fatal_error(6, file_name);
     file.close();
 }

@@ -87,13 +87,9 @@ public:
             }
         }
     }
-    static bool has_avx2() {
-        return __builtin_cpu_supports("avx2");
-    }
+    static bool has_avx2() { return __builtin_cpu_supports("avx2"); }
 #else
-    static bool has_avx2() {
-        return false;
-    }
+    static bool has_avx2() { return false; }
 #endif
 
 private:

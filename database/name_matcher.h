@@ -26,11 +26,16 @@ public:
     bool matches(const unsigned char* name, std::size_t length) const {
         const std::size_t k = literal_.size();
         switch (shape_) {
-        case Shape::prefix: return length >= k && equal_folded(name, k);
-        case Shape::exact: return length == k && equal_folded(name, k);
-        case Shape::suffix: return length >= k && equal_folded(name + length - k, k);
-        case Shape::contains: return k == 0 || (finder_->possible() && finder_->in(name, length));
-        case Shape::other: break;
+        case Shape::prefix:
+            return length >= k && equal_folded(name, k);
+        case Shape::exact:
+            return length == k && equal_folded(name, k);
+        case Shape::suffix:
+            return length >= k && equal_folded(name + length - k, k);
+        case Shape::contains:
+            return k == 0 || (finder_->possible() && finder_->in(name, length));
+        case Shape::other:
+            break;
         }
         return matches_other(name, length);
     }

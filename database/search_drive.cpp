@@ -74,7 +74,8 @@ int DirFinder::search_drive(std::string_view database_path, std::string_view sea
         while (record != 0) {
             std::string_view stored = reader_.name_view(record);
             // The name lies in the mapped file, which may be read a little beyond it.
-            if (matcher.matches(reinterpret_cast<const unsigned char*>(stored.data()), stored.size()))
+            if (matcher.matches(reinterpret_cast<const unsigned char*>(stored.data()),
+                                stored.size()))
                 take(record);
             std::int32_t next = reader_.next_of(record);
             ahead.follow(record, next);

@@ -16,13 +16,13 @@
 #include "console/messages.h"
 #include "database/db_file.h"
 #include "database/short_name.h"
+#include "dos/terminal_line.h"
 #include "platform/ascii_text.h"
 #include "platform/cmd/dos_state.h"
 #include "platform/output.h"
 #include "platform/process.h"
 #include "platform/volume.h"
 #include "selectwin/console/key_codes.h"
-#include "dos/terminal_line.h"
 
 namespace {
 
@@ -53,8 +53,9 @@ int read_answer() {
     std::unique_ptr<TerminalLine> line = TerminalLine::open(problem);
     if (!line) {
         // No message of the table fits a missing terminal; as with N, nothing is touched.
-        platform::write_stderr("\nFehler : kein Terminal f\x81r die R\x81" "ckfrage  (" + problem +
-                               ")\n");
+        platform::write_stderr("\nFehler : kein Terminal f\x81r die R\x81"
+                               "ckfrage  (" +
+                               problem + ")\n");
         platform::end_process(1);
     }
     line->cursor_left();

@@ -19,9 +19,7 @@ namespace {
 constexpr std::size_t random_length = 6;  // the XXXXXX of mkostemp
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_alnum(char c) {
-    return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool is_alnum(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Directory and name of a host path; the directory is "." for a bare name.
 void split(const std::string& host, std::string& directory, std::string& name) {
@@ -53,10 +51,12 @@ FileStatus AtomicFile::create_host(const std::string& host, ReadOnlyTarget read_
         access(host.c_str(), W_OK) != 0)
         return FileStatus::failed;
     remove_leftovers(host);
-    std::string temp = host + "." + std::to_string(getpid()) + "." + std::string(random_length, 'X');
+    std::string temp =
+        host + "." + std::to_string(getpid()) + "." + std::string(random_length, 'X');
     // mkostemp opens with O_CREAT | O_EXCL: the name is this writer's alone.
     int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? FileStatus::missing : FileStatus::failed;
+    if (fd < 0)
+        return (errno == ENOENT || errno == ENOTDIR) ? FileStatus::missing : FileStatus::failed;
     // mkostemp makes the file private; the target gets ordinary permissions.
     mode_t mask = umask(0);
     umask(mask);

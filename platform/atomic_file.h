@@ -29,7 +29,8 @@ public:
     // Creates a new temporary file in the target's directory (a DOS path, or a host path
     // for create_host). Fails (as a missing or other failure) when the directory does not
     // exist or cannot be written, or when a read-only target is refused.
-    FileStatus create(std::string_view dos_target, ReadOnlyTarget read_only = ReadOnlyTarget::refuse);
+    FileStatus create(std::string_view dos_target,
+                      ReadOnlyTarget read_only = ReadOnlyTarget::refuse);
     FileStatus create_host(const std::string& host_target,
                            ReadOnlyTarget read_only = ReadOnlyTarget::refuse);
     File& file() { return file_; }

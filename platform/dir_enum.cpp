@@ -29,10 +29,10 @@ struct linux_dirent64 {
 
 const std::set<std::string>& virtual_types() {
     static const std::set<std::string> types = {
-        "proc",      "sysfs",      "devtmpfs", "devpts",  "cgroup",    "cgroup2",
-        "debugfs",   "tracefs",    "securityfs", "pstore", "bpf",      "mqueue",
-        "hugetlbfs", "fusectl",    "configfs", "autofs",  "binfmt_misc", "efivarfs",
-        "nfs",       "nfs4",       "cifs",     "smb3",    "fuse.sshfs",
+        "proc",      "sysfs",   "devtmpfs",   "devpts", "cgroup",      "cgroup2",
+        "debugfs",   "tracefs", "securityfs", "pstore", "bpf",         "mqueue",
+        "hugetlbfs", "fusectl", "configfs",   "autofs", "binfmt_misc", "efivarfs",
+        "nfs",       "nfs4",    "cifs",       "smb3",   "fuse.sshfs",
     };
     return types;
 }
@@ -48,7 +48,8 @@ const std::set<std::string>& system_mounts() {
         std::set<std::string> result;
         for (const Mount& m : mount_table()) {
             bool system = virtual_types().count(m.type) > 0;
-            if (m.type == "tmpfs" && (under(m.point, "/dev") || under(m.point, "/run"))) system = true;
+            if (m.type == "tmpfs" && (under(m.point, "/dev") || under(m.point, "/run")))
+                system = true;
             if (system && m.point != "/") result.insert(m.point);
         }
         return result;
@@ -110,7 +111,7 @@ void DirHandle::close() {
 struct DirReader::State {
     int fd = -1;
     bool borrowed = false;  // fd belongs to a DirHandle
-    std::string path;  // the directory being read, ending with "/"
+    std::string path;       // the directory being read, ending with "/"
     // Names in this directory that are system mount points (rare: most directories hold none).
     std::set<std::string> excluded;
     std::size_t pos = 0;
@@ -169,8 +170,8 @@ bool DirReader::open(const std::string& host_path) {
 
     if (!s.kept.empty()) {
         const State::Kept& parent = s.kept.back();
-        s.fd = ::openat(parent.fd, s.path.c_str() + parent.length,
-                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        s.fd =
+            ::openat(parent.fd, s.path.c_str() + parent.length, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         // Out of descriptors: give the kept ones back and open by the whole path.
         if (s.fd < 0 && (errno == EMFILE || errno == ENFILE)) s.release_kept(0);
     }

@@ -76,7 +76,8 @@ HostRead read_host_file(const std::string& path, std::string& text) {
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? HostRead::missing : HostRead::failed;
     char buffer[4096];
     ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
     int error = errno;
     ::close(fd);
     errno = error;
@@ -242,9 +243,7 @@ std::optional<std::string> working_directory() {
     return std::string(buffer);
 }
 
-bool change_working_directory(const std::string& host) {
-    return chdir(host.c_str()) == 0;
-}
+bool change_working_directory(const std::string& host) { return chdir(host.c_str()) == 0; }
 
 char current_drive() {
     auto cwd = working_directory();
@@ -277,7 +276,8 @@ std::optional<std::string> find_on_path(std::string_view name) {
         std::string candidate = dir + "/" + std::string(name);
         struct stat st;
         if (auto found = resolve_exe(candidate); found && stat(found->c_str(), &st) == 0 &&
-                                                 S_ISREG(st.st_mode) && access(found->c_str(), X_OK) == 0)
+                                                 S_ISREG(st.st_mode) &&
+                                                 access(found->c_str(), X_OK) == 0)
             return found;
         if (end == std::string_view::npos) break;
         dirs = dirs.substr(end + 1);

@@ -80,9 +80,7 @@ Guard* guard_of(const void* begin) {
 
 }  // namespace
 
-MappedFile::~MappedFile() {
-    close();
-}
+MappedFile::~MappedFile() { close(); }
 
 FileStatus MappedFile::open(std::string_view dos_path) {
     close();

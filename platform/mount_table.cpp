@@ -13,9 +13,11 @@ std::string unescape_octal(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         bool escape = text[i] == '\\' && i + 3 < text.size();
-        for (std::size_t k = 1; escape && k <= 3; ++k) escape = text[i + k] >= '0' && text[i + k] <= '7';
+        for (std::size_t k = 1; escape && k <= 3; ++k)
+            escape = text[i + k] >= '0' && text[i + k] <= '7';
         if (escape) {
-            out.push_back(static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 + (text[i + 3] - '0')));
+            out.push_back(static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 +
+                                            (text[i + 3] - '0')));
             i += 3;
         } else {
             out.push_back(text[i]);

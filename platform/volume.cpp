@@ -23,7 +23,8 @@ std::string unescape_hex(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
-            out.push_back(static_cast<char>(std::strtol(text.substr(i + 2, 2).c_str(), nullptr, 16)));
+            out.push_back(
+                static_cast<char>(std::strtol(text.substr(i + 2, 2).c_str(), nullptr, 16)));
             i += 3;
         } else {
             out.push_back(text[i]);
@@ -45,9 +46,9 @@ Mount mount_of(const std::string& host) {
     Mount best;
     std::string path = real(host);
     for (const Mount& m : mount_table()) {
-        bool holds = m.point == "/" ||
-                     (path.compare(0, m.point.size(), m.point) == 0 &&
-                      (path.size() == m.point.size() || path[m.point.size()] == '/'));
+        bool holds =
+            m.point == "/" || (path.compare(0, m.point.size(), m.point) == 0 &&
+                               (path.size() == m.point.size() || path[m.point.size()] == '/'));
         // Later lines mount over earlier ones at the same point.
         if (holds && m.point.size() >= best.point.size()) best = m;
     }
@@ -80,7 +81,9 @@ std::string hex_digits(const std::string& uuid) {
     return digits;
 }
 
-std::string dashed(const std::string& eight) { return eight.substr(0, 4) + "-" + eight.substr(4, 4); }
+std::string dashed(const std::string& eight) {
+    return eight.substr(0, 4) + "-" + eight.substr(4, 4);
+}
 
 }  // namespace
 

@@ -17,11 +17,9 @@ std::string table_file_name() {
     return file ? *file : std::string("~/.config/vrz/drives");
 }
 
-} // namespace
+}  // namespace
 
-bool started_from_desktop() {
-    return platform::env("VRZ_PM_DESKTOP").has_value();
-}
+bool started_from_desktop() { return platform::env("VRZ_PM_DESKTOP").has_value(); }
 
 std::optional<std::string> prepare_desktop_start() {
     std::string letters;
@@ -31,8 +29,7 @@ std::optional<std::string> prepare_desktop_start() {
         if (!platform::is_host_directory(root) ||
             platform::path_status(index) != platform::FileStatus::ok)
             continue;
-        if (letters.empty())
-            first_root = root;
+        if (letters.empty()) first_root = root;
         letters += letter;
     }
     if (letters.empty() || !platform::change_working_directory(first_root))
@@ -52,8 +49,7 @@ std::string drive_table_problem(const std::string& what) {
 
 int show_start_problem(const std::string& text) {
     const HAB anchor = WinInitialize(0);
-    if (!anchor)
-        return 1;
+    if (!anchor) return 1;
     const HMQ queue = WinCreateMsgQueue(anchor, 0);
     if (queue) {
         WinMessageBox(HWND_DESKTOP, NULLHANDLE, text.c_str(), caption, 0, MB_OK | MB_ICONHAND);

@@ -5,8 +5,8 @@
 
 #include "platform/drives.h"
 #include "platform/output.h"
-#include "platform/process.h"
 #include "platform/pmwin/profile.h"
+#include "platform/process.h"
 #include "pm/desktop_start.h"
 #include "pm/resources.h"
 
@@ -34,8 +34,7 @@ LONG query_long(HINI profile, PCSZ application, PCSZ key, LONG fallback, bool* p
     LONG value = fallback;
     ULONG length = sizeof value;
     const bool found = PrfQueryProfileData(profile, application, key, &value, &length) != FALSE;
-    if (present)
-        *present = found;
+    if (present) *present = found;
     return value;
 }
 
@@ -43,22 +42,21 @@ void write_long(HINI profile, PCSZ application, PCSZ key, LONG value) {
     PrfWriteProfileData(profile, application, key, &value, sizeof value);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     try {
         if (auto bad = platform::load_drive_table()) {
             // A desktop start has no terminal to read stderr on.
-            if (started_from_desktop())
-                return show_start_problem(drive_table_problem(*bad));
+            if (started_from_desktop()) return show_start_problem(drive_table_problem(*bad));
             platform::write_stderr("pm-vrz: " + *bad + "\n");
             return 1;
         }
         const auto program = platform::program_path();
         if (!program) {
             if (started_from_desktop())
-                return show_start_problem(drive_table_problem(
-                    "das Programmverzeichnis liegt auf keinem Laufwerk"));
+                return show_start_problem(
+                    drive_table_problem("das Programmverzeichnis liegt auf keinem Laufwerk"));
             platform::write_stderr(
                 "pm-vrz: das Programmverzeichnis liegt auf keinem Laufwerk (VRZ_DRIVES)\n");
             return 1;
@@ -67,8 +65,7 @@ int main(int argc, char** argv) {
         results_file_name = front_end_directory + "\\PM-VRZ.$$$";
         profile_file_name = front_end_directory + "\\PM-VRZ.INI";
         if (started_from_desktop()) {
-            if (auto problem = prepare_desktop_start())
-                return show_start_problem(*problem);
+            if (auto problem = prepare_desktop_start()) return show_start_problem(*problem);
         }
         // No quotes are added: an argument that held a blank reaches vrz_os2 as two.
         for (int i = 1; i < argc; ++i) {
@@ -89,8 +86,7 @@ void store_position(HWND dialog, DialogPosition& position) {
 }
 
 void cut_at_line_feed(std::string& line) {
-    if (auto lf = line.find('\n'); lf != std::string::npos)
-        line.erase(lf);
+    if (auto lf = line.find('\n'); lf != std::string::npos) line.erase(lf);
 }
 
 void run_window() {
@@ -122,8 +118,7 @@ void run_window() {
     WinSetWindowPos(frame_window, HWND_TOP, 300, 100, 400, 200,
                     SWP_SIZE | SWP_MOVE | SWP_HIDE | SWP_ACTIVATE);
     QMSG msg;
-    while (WinGetMsg(anchor_block, &msg, NULLHANDLE, 0, 0))
-        WinDispatchMsg(anchor_block, &msg);
+    while (WinGetMsg(anchor_block, &msg, NULLHANDLE, 0, 0)) WinDispatchMsg(anchor_block, &msg);
     WinDestroyWindow(frame_window);
     WinDestroyMsgQueue(queue);
     WinTerminate(anchor_block);
@@ -137,8 +132,7 @@ MRESULT client_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return nullptr;
     case WM_ACTIVATE:
         // The main window stands for the dialog that is up.
-        if (open_dialog)
-            WinSetActiveWindow(HWND_DESKTOP, open_dialog);
+        if (open_dialog) WinSetActiveWindow(HWND_DESKTOP, open_dialog);
         return nullptr;
     case WM_CLOSE:
         WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr);
@@ -174,8 +168,7 @@ void save_positions() {
     const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXFULLSCREEN);
     const LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYFULLSCREEN);
     const HINI profile = PrfOpenProfile(anchor_block, profile_file_name.c_str());
-    if (!profile)
-        return;
+    if (!profile) return;
     write_long(profile, "InputLine", "WinXpos", input_line_position.x);
     write_long(profile, "InputLine", "WinYpos", input_line_position.y);
     write_long(profile, "ListBox", "WinXpos", list_box_position.x);

@@ -15,14 +15,14 @@ struct DialogPosition {
 // One line of the results file: the longest full path (4095 bytes) and its line feed.
 constexpr std::size_t result_line_chars = 4096;
 
-extern std::string front_end_directory;    // directory of pm-vrz, no trailing backslash
-extern std::string results_file_name;      // front-end directory + "\PM-VRZ.$$$"
-extern std::string profile_file_name;      // front-end directory + "\PM-VRZ.INI"
-extern std::string pass_through_arguments; // own arguments, each followed by a blank
+extern std::string front_end_directory;     // directory of pm-vrz, no trailing backslash
+extern std::string results_file_name;       // front-end directory + "\PM-VRZ.$$$"
+extern std::string profile_file_name;       // front-end directory + "\PM-VRZ.INI"
+extern std::string pass_through_arguments;  // own arguments, each followed by a blank
 extern HAB anchor_block;
-extern HWND frame_window;  // NULLHANDLE until the main window's creation returns
-extern HWND client_window; // likewise
-extern HWND open_dialog;   // the dialog now on the screen, or NULLHANDLE
+extern HWND frame_window;   // NULLHANDLE until the main window's creation returns
+extern HWND client_window;  // likewise
+extern HWND open_dialog;    // the dialog now on the screen, or NULLHANDLE
 // The text from the search dialog; later the path of one result, then the text of each
 // selected item.
 extern std::string search_text;

@@ -45,6 +45,6 @@ const MenuTemplate menus[] = {
     {ID_MAIN_WINDOW, main_menu, std::size(main_menu)},
 };
 
-} // namespace
+}  // namespace
 
 const ResourceTable program_resources = {dialogs, std::size(dialogs), menus, std::size(menus)};

@@ -2,7 +2,7 @@
 #pragma once
 #include "platform/pmwin/pmwin.h"
 
-constexpr ULONG ID_MAIN_WINDOW = 1000; // the menu of the hidden main window
+constexpr ULONG ID_MAIN_WINDOW = 1000;  // the menu of the hidden main window
 constexpr USHORT IDM_QUIT = 100;
 
 constexpr ULONG DLG_SEARCH = 1;

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/pmwin/wps_objects.h"
 #include "platform/spawn.h"
 #include "pm/message_table.h"
 #include "pm/pm_vrz.h"
 #include "pm/resources.h"
-#include "platform/pmwin/wps_objects.h"
 
 namespace {
 
@@ -34,8 +34,7 @@ const char* start_failure_text(int error) {
 // Reads the results file that vrz_os2 wrote and opens what it names.
 void show_results() {
     search_text.clear();
-    if (results_stream.open_read(results_file_name) != platform::FileStatus::ok)
-        return;
+    if (results_stream.open_read(results_file_name) != platform::FileStatus::ok) return;
     const auto first = results_stream.read_line(result_line_chars);
     // Anything after the first line means several results.
     if (results_stream.read_line(8)) {
@@ -60,12 +59,10 @@ void show_results() {
 // found, so such a switch goes in double quotes (a quote in the name as \").
 std::string results_switch() {
     const std::string plain = "-P=" + results_file_name;
-    if (plain.find_first_of(" \t\"") == std::string::npos)
-        return plain;
+    if (plain.find_first_of(" \t\"") == std::string::npos) return plain;
     std::string quoted = "\"";
     for (char c : plain) {
-        if (c == '"')
-            quoted += '\\';
+        if (c == '"') quoted += '\\';
         quoted += c;
     }
     return quoted + "\"";
@@ -94,7 +91,7 @@ void run_vrz_os2() {
     }
 }
 
-} // namespace
+}  // namespace
 
 MRESULT input_dialog_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
@@ -131,8 +128,7 @@ MRESULT input_dialog_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 void run_search() {
     WinDlgBox(HWND_DESKTOP, client_window, input_dialog_proc, NULLHANDLE, DLG_SEARCH, nullptr);
     platform::delete_file(results_file_name);
-    if (!search_text.empty())
-        run_vrz_os2();
+    if (!search_text.empty()) run_vrz_os2();
     save_positions();
     WinPostMsg(client_window, WM_QUIT, nullptr, nullptr);
 }

@@ -2,9 +2,9 @@
 // and each selected directory opened as a folder in that view.
 #include <string>
 
+#include "platform/pmwin/wps_objects.h"
 #include "pm/pm_vrz.h"
 #include "pm/resources.h"
-#include "platform/pmwin/wps_objects.h"
 
 namespace {
 
@@ -18,8 +18,7 @@ void fill_dialog(HWND dialog) {
     // The list keeps the order of the results file.
     while (!results_stream.at_end()) {
         auto line = results_stream.read_line(result_line_chars);
-        if (!line)
-            break;
+        if (!line) break;
         cut_at_line_feed(*line);
         WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(line->c_str()));
     }
@@ -33,7 +32,7 @@ void confirm(HWND dialog) {
     WinDismissDlg(dialog, TRUE);
 }
 
-} // namespace
+}  // namespace
 
 MRESULT selection_dialog_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
@@ -42,8 +41,7 @@ MRESULT selection_dialog_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return nullptr;
     case WM_CONTROL:
         // A double click or Enter in the list confirms, as OK does.
-        if (SHORT1FROMMP(mp1) == ID_SELECTION_LIST && SHORT2FROMMP(mp1) == LN_ENTER)
-            confirm(hwnd);
+        if (SHORT1FROMMP(mp1) == ID_SELECTION_LIST && SHORT2FROMMP(mp1) == LN_ENTER) confirm(hwnd);
         return nullptr;
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
@@ -74,8 +72,7 @@ void open_selected(HWND dialog) {
     while (true) {
         index = static_cast<SHORT>(
             SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(index), nullptr)));
-        if (index == LIT_NONE)
-            break;
+        if (index == LIT_NONE) break;
         char item[result_line_chars + 1];
         WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(index, static_cast<SHORT>(sizeof item)),
                    MPFROMP(item));
@@ -85,7 +82,6 @@ void open_selected(HWND dialog) {
             WinSetObjectData(object, setup);
         }
     }
-    if (object != NULLHANDLE)
-        WinSetObjectData(object, setup);
+    if (object != NULLHANDLE) WinSetObjectData(object, setup);
     store_position(dialog, list_box_position);
 }

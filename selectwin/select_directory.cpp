@@ -45,15 +45,33 @@ const char* select_directory(DoubleList& list, Console& console) {
         case key::escape:
             window.close_window();
             fatal_error(1);
-        case key::home: window.shift_home(); break;
-        case key::up: window.line_up(); break;
-        case key::page_up: window.page_up(); break;
-        case key::left: window.shift_left(); break;
-        case key::right: window.shift_right(); break;
-        case key::end: window.shift_end(); break;
-        case key::down: window.line_down(); break;
-        case key::page_down: window.page_down(); break;
-        case key::screen_resized: window.fit_screen(); break;
+        case key::home:
+            window.shift_home();
+            break;
+        case key::up:
+            window.line_up();
+            break;
+        case key::page_up:
+            window.page_up();
+            break;
+        case key::left:
+            window.shift_left();
+            break;
+        case key::right:
+            window.shift_right();
+            break;
+        case key::end:
+            window.shift_end();
+            break;
+        case key::down:
+            window.line_down();
+            break;
+        case key::page_down:
+            window.page_down();
+            break;
+        case key::screen_resized:
+            window.fit_screen();
+            break;
         default:
             if (platform::is_ascii_letter(code)) window.jump_to_letter(code);
         }

@@ -28,8 +28,7 @@ constexpr char down_arrow = '\x19';
 constexpr char position_mark = '\xDB';
 constexpr char scroll_track = '\xB1';
 
-template <typename T>
-std::unique_ptr<T[]> allocate(std::size_t count) {
+template <typename T> std::unique_ptr<T[]> allocate(std::size_t count) {
     std::unique_ptr<T[]> buffer(new (std::nothrow) T[count]);
     if (!buffer) fatal_error(2);
     return buffer;

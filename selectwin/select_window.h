@@ -79,25 +79,25 @@ private:
     // asked; message 3 when it is longer than a display line.
     void fill_line(const char* text, bool pad);
 
-    static constexpr unsigned char normal_attribute = 0x70;  // black on light grey
+    static constexpr unsigned char normal_attribute = 0x70;     // black on light grey
     static constexpr unsigned char highlight_attribute = 0x0F;  // bright white on black
 
     Console& console_;
-    unsigned char attribute_ = normal_attribute;  // the one the console was last set to
+    unsigned char attribute_ = normal_attribute;    // the one the console was last set to
     std::unique_ptr<unsigned char[]> saved_cells_;  // (width + 3) x (rows + 3) x 2 bytes
     std::unique_ptr<char[]> line_buffer_;           // one display line and its terminator
     std::unique_ptr<char[]> title_;
-    int scroll_mode_ = 0;  // 1 when the list holds more entries than max rows
-    int width_ = 0;        // text columns inside the frame
-    int rows_ = 0;         // list lines shown
-    int max_rows_ = 0;     // the most lines the window may show on this screen
+    int scroll_mode_ = 0;   // 1 when the list holds more entries than max rows
+    int width_ = 0;         // text columns inside the frame
+    int rows_ = 0;          // list lines shown
+    int max_rows_ = 0;      // the most lines the window may show on this screen
     int wanted_width_ = 0;  // as asked for, before the window was fitted to the screen
     int wanted_max_rows_ = 0;
-    bool framed_ = true;   // false on a screen too small for any frame
-    int shift_ = 0;        // characters of the highlighted line scrolled off to the left
-    int row_ = 0;          // line of the highlight in the list area, 1..rows
+    bool framed_ = true;  // false on a screen too small for any frame
+    int shift_ = 0;       // characters of the highlighted line scrolled off to the left
+    int row_ = 0;         // line of the highlight in the list area, 1..rows
     const char* current_ = nullptr;
-    int index_ = 0;        // 1-based position of current in the list
+    int index_ = 0;  // 1-based position of current in the list
     int count_ = 0;
     int previous_row_ = 0;
     const char* previous_ = nullptr;  // none: only the highlighted line is redrawn
@@ -105,11 +105,11 @@ private:
     int screen_lines_ = 0;
     int saved_column_ = 0;
     int saved_line_ = 0;
-    int left_ = 0;         // the list area, screen coordinates
+    int left_ = 0;  // the list area, screen coordinates
     int right_ = 0;
     int top_ = 0;
     int bottom_ = 0;
-    int frame_left_ = 0;   // everything the window covers, screen coordinates
+    int frame_left_ = 0;  // everything the window covers, screen coordinates
     int frame_top_ = 0;
     int frame_right_ = 0;
     int frame_bottom_ = 0;

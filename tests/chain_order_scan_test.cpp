@@ -121,9 +121,9 @@ void expect_links_given(const test::TempDir& dir, const std::string& bytes, bool
 }
 
 // The same with the second half read from `split` on, for each split, on one open file.
-std::vector<std::optional<std::vector<std::int32_t>>> scan_split_at(
-    const test::TempDir& dir, const std::string& bytes, const NameMatcher& matcher,
-    const std::vector<std::size_t>& splits) {
+std::vector<std::optional<std::vector<std::int32_t>>>
+scan_split_at(const test::TempDir& dir, const std::string& bytes, const NameMatcher& matcher,
+              const std::vector<std::size_t>& splits) {
     std::string path = dir.path() + "/scanned.VRZ";
     test::write_file(path, bytes);
     DbFile reader;
@@ -171,8 +171,12 @@ TEST_P(ChainOrderScan, AnyOtherFileIsRefusedOrGivesWhatTheLinksGive) {
         std::string bytes = valid_database(dir, GetParam(), random);
         // Change a few bytes, or cut the file short, or add to its end.
         switch (random() % 4) {
-        case 0: bytes.resize(1 + random() % bytes.size()); break;
-        case 1: bytes += std::string(1 + random() % 12, static_cast<char>(random())); break;
+        case 0:
+            bytes.resize(1 + random() % bytes.size());
+            break;
+        case 1:
+            bytes += std::string(1 + random() % 12, static_cast<char>(random()));
+            break;
         default:
             for (int i = 1 + random() % 3; i > 0; --i)
                 bytes[1 + random() % (bytes.size() - 1)] = static_cast<char>(random());

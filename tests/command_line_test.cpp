@@ -17,15 +17,16 @@ const std::string short_help =
     "             ('d' steht f\x81r eine Liste von Laufwerken)\n"
     "  -d[:]d   : Definition der Laufwerke, auf denen bei Schalter -a gesucht\n"
     "             werden soll (kann mehrfach angegeben werden)\n"
-    "  -a       : Suche \x81" "ber die bei -d definierten Laufwerke\n"
+    "  -a       : Suche \x81"
+    "ber die bei -d definierten Laufwerke\n"
     "  -u       : fehlende Datenbanken werden automatisch erzeugt\n"
     "  -x       : genaue Suche (dem Suchausdruck kein * anh\x84ngen)\n";
-const std::string extended_lines =
-    "\n"
-    "  -s[:]d   : Definition der Laufwerke, deren Datenbanken \x81" "ber die Datentr\x84ger-\n"
-    "             nummer identifiziert werden sollen\n"
-    "  -t[=]p   : Pfad p f\x81r vrz_temp.cmd definieren\n"
-    "  -p[=]fn  : Suchergebnisse in die Datei fn schreiben\n";
+const std::string extended_lines = "\n"
+                                   "  -s[:]d   : Definition der Laufwerke, deren Datenbanken \x81"
+                                   "ber die Datentr\x84ger-\n"
+                                   "             nummer identifiziert werden sollen\n"
+                                   "  -t[=]p   : Pfad p f\x81r vrz_temp.cmd definieren\n"
+                                   "  -p[=]fn  : Suchergebnisse in die Datei fn schreiben\n";
 
 test::RunOutput vrz(const std::vector<std::string>& args, test::RunOptions options = {}) {
     return test::run(test::bin("vrz_os2"), args, options);
@@ -68,8 +69,12 @@ TEST(Messages, EndTheRunFramedWithTheirNumber) {
         {{"-x"}, framed("es wurde kein Verzeichnis angegeben"), 9},
         {{""}, framed("es wurde kein Verzeichnis angegeben"), 9},
         {{"-d=E", "-h"}, framed("Ein Schalter wurde nicht angegeben oder ist illegal"), 12},
-        {{"-a", "tools"}, framed("Ein Schalter wurde nicht angegeben oder ist illegal  (-A ohne -Dx)"), 12},
-        {{"-a", "E:tools"}, framed("Ein Schalter wurde nicht angegeben oder ist illegal  (-A ohne -Dx)"), 12},
+        {{"-a", "tools"},
+         framed("Ein Schalter wurde nicht angegeben oder ist illegal  (-A ohne -Dx)"),
+         12},
+        {{"-a", "E:tools"},
+         framed("Ein Schalter wurde nicht angegeben oder ist illegal  (-A ohne -Dx)"),
+         12},
         {{"-r1"}, framed("Ein Schalter wurde nicht angegeben oder ist illegal"), 12},
     };
     for (const auto& c : cases) {
@@ -93,7 +98,8 @@ TEST(Messages, SwitchErrorsComeBeforeTheHelp) {
 TEST(Notes, UnknownSwitchesAreNamedAsTypedAndIgnored) {
     auto r = vrz({"-q", "/Q", "-h"});
     EXPECT_EQ(r.out, "Unbekannter Schalter -q wird ignoriert\n\n"
-                     "Unbekannter Schalter -Q wird ignoriert\n\n" + short_help + "\n");
+                     "Unbekannter Schalter -Q wird ignoriert\n\n" +
+                         short_help + "\n");
     EXPECT_EQ(r.code, 1);
 }
 
@@ -102,7 +108,9 @@ TEST(Entry, MalformedDriveTableIsNamedAndNothingIsWritten) {
     options.env = {{"VRZ_DRIVES", "D=/tmp;E=relative"}};
     auto r = vrz({"-h"}, options);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, framed("Ein Schalter wurde nicht angegeben oder ist illegal  (VRZ_DRIVES: E=relative)"));
+    EXPECT_EQ(
+        r.err,
+        framed("Ein Schalter wurde nicht angegeben oder ist illegal  (VRZ_DRIVES: E=relative)"));
     EXPECT_EQ(r.code, 12);
 }
 
@@ -147,7 +155,11 @@ TEST(Switches, ValuesAndFlags) {
     EXPECT_EQ(parse({"--"}).search_text, "-");
     EXPECT_EQ(parse({"--abc"}).search_text, "-ABC");
     EXPECT_EQ(parse({"/-abc"}).search_text, "-ABC");
-    EXPECT_EQ(parse({"\x81" "ber\x84\x94\x82"}).search_text, "\x9a" "BER\x8e\x99\x82");
+    EXPECT_EQ(parse({"\x81"
+                     "ber\x84\x94\x82"})
+                  .search_text,
+              "\x9a"
+              "BER\x8e\x99\x82");
     EXPECT_EQ(parse({std::string(256, 'a')}).search_text, std::string(256, 'A'));
 }
 

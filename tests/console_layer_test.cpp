@@ -84,7 +84,8 @@ TEST_F(CellScreenTest, WindowsAndCursorPositionsOutsideTheScreenAreIgnored) {
     screen.move_cursor(3, 2);
     const struct {
         int l, t, r, b;
-    } refused[] = {{0, 1, 5, 5}, {1, 0, 5, 5}, {1, 1, 11, 5}, {1, 1, 5, 7}, {5, 1, 4, 5}, {1, 5, 5, 4}};
+    } refused[] = {{0, 1, 5, 5}, {1, 0, 5, 5}, {1, 1, 11, 5},
+                   {1, 1, 5, 7}, {5, 1, 4, 5}, {1, 5, 5, 4}};
     for (const auto& w : refused) {
         screen.set_window(w.l, w.t, w.r, w.b);
         EXPECT_EQ(screen.query().right, 5);
@@ -107,8 +108,8 @@ TEST_F(CellScreenTest, ColourSettersKeepTheOtherHalf) {
     };
     // Starting attributes reached through the setters themselves: fg 14 bg 1 = 0x1E.
     const Case cases[] = {
-        {14, 1, true, 0, 0x10},    {14, 1, false, 15, 0x7E},  {14, 1, true, 15, 0x1F},
-        {14, 1, false, 0, 0x0E},   {14, 1, true, 0x8C, 0x9C}, {14, 1, false, 9, 0x1E},
+        {14, 1, true, 0, 0x10},     {14, 1, false, 15, 0x7E},  {14, 1, true, 15, 0x1F},
+        {14, 1, false, 0, 0x0E},    {14, 1, true, 0x8C, 0x9C}, {14, 1, false, 9, 0x1E},
         {14, 1, false, 0x12, 0x2E}, {0x8F, 7, true, 3, 0x73},
     };
     for (const Case& c : cases) {
@@ -224,7 +225,7 @@ TEST_F(TerminalRowTest, TitleOverTheTopLine) {
 // page 850, even where one piece alone would be UTF-8 ("\xC4\xBF", "\xDA\xC4").
 TEST_F(TerminalRowTest, FramePiecesBesideATitleStayGlyphs) {
     for (int at : {2, 3, 10, 11}) {  // 10 leaves "\xC4\xBF", 2 leaves "\xDA" alone
-        CellScreen line(17, 1);  // a column to spare: a write into the last one scrolls
+        CellScreen line(17, 1);      // a column to spare: a write into the last one scrolls
         line.set_foreground(0);
         line.set_background(7);
         line.write_text("\xDA" + std::string(14, '\xC4') + "\xBF");
@@ -240,7 +241,9 @@ TEST_F(TerminalRowTest, FramePiecesBesideATitleStayGlyphs) {
 
 TEST_F(TerminalRowTest, UTF8NameIsMadeUpBeforeTheFrame) {
     write("\xB3", 0x70);
-    write("E:\\\xC3\xBC" "ber  ", 0x0F);  // one write: the highlighted line, padded
+    write("E:\\\xC3\xBC"
+          "ber  ",
+          0x0F);  // one write: the highlighted line, padded
     write("\xB3", 0x70);
     // "über" reads as it should, and the frame stays in column 12.
     EXPECT_EQ(row(), normal_sgr + "│" + highlight_sgr + "E:\\über   " + normal_sgr + "│" +
@@ -251,7 +254,8 @@ TEST_F(TerminalRowTest, UTF8NameIsMadeUpBeforeTheFrame) {
     plain.set_foreground(0);
     plain.set_background(7);
     plain.write_text("\xB3");
-    plain.write_text("E:\\\xC3\xBC" "ber  ");
+    plain.write_text("E:\\\xC3\xBC"
+                     "ber  ");
     plain.write_text("\xB3");
     EXPECT_EQ(render_terminal_row(plain.row(1)),
               normal_sgr + "│E:\\über   │" + default_sgr + "    ");
@@ -267,14 +271,16 @@ TEST_F(TerminalRowTest, OtherBytesShowAsCodePage850) {
     const struct {
         std::string bytes, shown;
     } cases[] = {
-        {"M\xFCller", "M³ller"},              // Latin-1, not UTF-8
-        {"\xC2\x9B", "┬ø"},                   // a C1 control is never passed on
-        {"\xE4\xB8\xAD", "中 "},              // wide: two columns for three cells
-        {"u\xCC\x88", "u\xCC\x88  "},        // a combining mark: no column of its own
-        {"\xF0\x9F\x98\x80", "😀  "},         // four bytes, two columns
-        {"\xED\xA0\x80", "ÝáÇ"},               // a surrogate is no UTF-8
-        {"\xC3\xBC\xFC", "├╝³"},               // UTF-8 mixed with Latin-1: all code page 850
-        {"\xBC" "ber\xC3\xA4", "╝berä "},          // cut at the start: the stray byte alone
+        {"M\xFCller", "M³ller"},       // Latin-1, not UTF-8
+        {"\xC2\x9B", "┬ø"},            // a C1 control is never passed on
+        {"\xE4\xB8\xAD", "中 "},       // wide: two columns for three cells
+        {"u\xCC\x88", "u\xCC\x88  "},  // a combining mark: no column of its own
+        {"\xF0\x9F\x98\x80", "😀  "},   // four bytes, two columns
+        {"\xED\xA0\x80", "ÝáÇ"},       // a surrogate is no UTF-8
+        {"\xC3\xBC\xFC", "├╝³"},       // UTF-8 mixed with Latin-1: all code page 850
+        {"\xBC"
+         "ber\xC3\xA4",
+         "╝berä "},  // cut at the start: the stray byte alone
     };
     for (const auto& c : cases) {
         CellScreen one(16, 1);

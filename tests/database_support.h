@@ -24,9 +24,15 @@ inline std::string example_database(int width) {
     const long temp = tools + 2 * width + 1 + 5;
     std::string bytes(1, width == 4 ? '\x01' : '\x00');
     for (int i = 0; i < 27; ++i) bytes += offset_bytes(i == 19 ? tools : 0, width);
-    bytes += offset_bytes(0, width) + offset_bytes(0, width) + "\x04" "DATA";
-    bytes += offset_bytes(root, width) + offset_bytes(temp, width) + "\x05" "TOOLS";
-    bytes += offset_bytes(tools, width) + offset_bytes(0, width) + "\x04" "TEMP";
+    bytes += offset_bytes(0, width) + offset_bytes(0, width) +
+             "\x04"
+             "DATA";
+    bytes += offset_bytes(root, width) + offset_bytes(temp, width) +
+             "\x05"
+             "TOOLS";
+    bytes += offset_bytes(tools, width) + offset_bytes(0, width) +
+             "\x04"
+             "TEMP";
     return bytes;
 }
 

@@ -57,10 +57,12 @@ TEST_F(DatabaseFile, ExampleDriveGivesTheEightyThreeBytes) {
     EXPECT_EQ(build(label_data), "Erstelle Datenbank f\x81r Laufwerk E ....\n");
 
     const unsigned char expected[83] = {
-        0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0, 0x00, 0x00, 0x00, 0x00, 0x04, 'D', 'A', 'T', 'A', 0x37, 0x00, 0x4A, 0x00, 0x05,
-        'T', 'O', 'O', 'L', 'S', 0x40, 0x00, 0x00, 0x00, 0x04, 'T', 'E', 'M', 'P'};
+        0x00, 0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0x40, 0x00, 0,
+        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0x00,
+        0x00, 0x00, 0x00, 0x04, 'D',  'A',  'T',  'A',  0x37, 0x00, 0x4A, 0x00, 0x05, 'T',
+        'O',  'O',  'L',  'S',  0x40, 0x00, 0x00, 0x00, 0x04, 'T',  'E',  'M',  'P'};
     EXPECT_EQ(db_bytes(), std::string(reinterpret_cast<const char*>(expected), 83));
     EXPECT_EQ(db_bytes(), test::example_database(2));
     EXPECT_EQ(program_files(), std::vector<std::string>{"DRV_E.VRZ"});
@@ -92,7 +94,8 @@ TEST_F(DatabaseFile, DriveWithoutSubdirectoriesHoldsTheRootRecordAlone) {
     struct Case {
         DirFinder::LabelSource label;
         std::string root_record;
-    } cases[] = {{label_data, std::string(4, '\0') + "\x04" "DATA"},
+    } cases[] = {{label_data, std::string(4, '\0') + "\x04"
+                                                     "DATA"},
                  {no_label, std::string(4, '\0') + '\0'}};
     for (const auto& c : cases) {
         build(c.label);

@@ -263,8 +263,8 @@ TEST_F(DosRun, AStateThatCannotBeWrittenIsMessage10) {
     dos({"-rE"});
     tmp.write("state/vrz", "a file where the directory belongs");
     auto r = dos({"E:tools"});
-    EXPECT_EQ(r.err, framed("eine Tempor\x84rdatei konnte nicht erstellt werden  (" +
-                            state_file + ")"));
+    EXPECT_EQ(r.err,
+              framed("eine Tempor\x84rdatei konnte nicht erstellt werden  (" + state_file + ")"));
     EXPECT_EQ(r.code, 10);
 }
 
@@ -383,9 +383,9 @@ TEST_F(DosRun, ARedirectedStandardInputAnswersTheQuestion) {
         std::string input;
         bool goes_on;
     } cases[] = {
-        {"J\n", true}, {"y", true}, {"j and more", true}, {"Y\nN\n", true},
-        {"", false},    {"N\n", false}, {"\n", false},  {"\x1b", false}, {"\x03", false},
-        {"nJ", false},  {" J", false},
+        {"J\n", true},   {"y", true},    {"j and more", true}, {"Y\nN\n", true},
+        {"", false},     {"N\n", false}, {"\n", false},        {"\x1b", false},
+        {"\x03", false}, {"nJ", false},  {" J", false},
     };
     for (const auto& c : cases) {
         test::write_file(tmp.path() + "/prog/DRV_E.VRZ", before);

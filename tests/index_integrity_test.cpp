@@ -47,7 +47,8 @@ protected:
                                     {'P', tmp.path() + "/prog"}});
     }
     std::vector<std::pair<std::string, std::string>> environment() const {
-        return {{"VRZ_DRIVES", drives}, {"LANG", "C"}, {"VRZ_DOS_STATE", tmp.path() + "/dos-state"}};
+        return {
+            {"VRZ_DRIVES", drives}, {"LANG", "C"}, {"VRZ_DOS_STATE", tmp.path() + "/dos-state"}};
     }
     // Runs a program of the program directory; one that has not ended after 20 seconds
     // is killed (exit code 137), so a hang fails the test instead of stopping the suite.
@@ -56,12 +57,15 @@ protected:
         test::RunOptions options;
         options.env = environment();
         options.cwd = tmp.path() + "/c";
-        std::vector<std::string> timed = {"-s", "KILL", "20", tmp.path() + "/" + dir + "/" + program};
+        std::vector<std::string> timed = {"-s", "KILL", "20",
+                                          tmp.path() + "/" + dir + "/" + program};
         timed.insert(timed.end(), args.begin(), args.end());
         return test::run("/usr/bin/timeout", timed, options);
     }
     test::RunOutput vrz(const std::vector<std::string>& args) { return run("vrz_os2", args); }
-    std::string index(const std::string& name = "DRV_E.VRZ") const { return tmp.read("prog/" + name); }
+    std::string index(const std::string& name = "DRV_E.VRZ") const {
+        return tmp.read("prog/" + name);
+    }
     // The names in the program directory that begin like an index's but are longer:
     // the files of rebuilds.
     std::vector<std::string> strays() const {
@@ -179,8 +183,11 @@ TEST_F(IndexIntegrity, ALaterRebuildRemovesTheFilesOfKilledRebuilds) {
     // Names that are not a dead rebuild's: a live process (this test), no pid, another
     // target, a directory, and the file of a rebuild of the same drive that still runs.
     const std::string live = "DRV_E.VRZ." + std::to_string(getpid()) + ".abc123";
-    const std::vector<std::string> kept = {live, "DRV_E.VRZ.tmp", "DRV_E.VRZ.x.abc123",
-                                           "DRV_E.VRZ.1x.abc123", "DRV_F.VRZ.999999999.abc123",
+    const std::vector<std::string> kept = {live,
+                                           "DRV_E.VRZ.tmp",
+                                           "DRV_E.VRZ.x.abc123",
+                                           "DRV_E.VRZ.1x.abc123",
+                                           "DRV_F.VRZ.999999999.abc123",
                                            "DRV_E.VRZ.999999999.abc12"};
     for (const auto& name : kept) tmp.write("prog/" + name, "keep");
     tmp.mkdir("prog/DRV_E.VRZ.999999998.abc123");
@@ -221,10 +228,12 @@ TEST_F(IndexIntegrity, AnythingButAFileInTheIndexPlaceNeverHangs) {
         close(fd);
     };
     auto make_directory = [&] { tmp.mkdir("prog/DRV_E.VRZ"); };
-    const std::pair<const char*, std::function<void()>> kinds[] = {
-        {"fifo", make_fifo}, {"device", make_device}, {"socket", make_socket}, {"directory", make_directory}};
-    const std::string cannot_open =
-        framed("eine Datenbank konnte nicht ge\x94" "ffnet werden  (P:\\DRV_E.VRZ)");
+    const std::pair<const char*, std::function<void()>> kinds[] = {{"fifo", make_fifo},
+                                                                   {"device", make_device},
+                                                                   {"socket", make_socket},
+                                                                   {"directory", make_directory}};
+    const std::string cannot_open = framed("eine Datenbank konnte nicht ge\x94"
+                                           "ffnet werden  (P:\\DRV_E.VRZ)");
     for (const auto& [kind, make] : kinds) {
         SCOPED_TRACE(kind);
         fs::remove_all(place);
@@ -297,8 +306,8 @@ TEST_F(IndexIntegrity, ADriveThatCannotBeReachedKeepsItsIndex) {
     }
     if (geteuid() != 0) {
         SCOPED_TRACE("no permission");
-        drives = test::drive_table({{'C', tmp.path() + "/c"}, {'G', tmp.path() + "/g"},
-                                    {'P', tmp.path() + "/prog"}});
+        drives = test::drive_table(
+            {{'C', tmp.path() + "/c"}, {'G', tmp.path() + "/g"}, {'P', tmp.path() + "/prog"}});
         chmod((tmp.path() + "/g").c_str(), 0);
         auto r = vrz({"-rG"});
         chmod((tmp.path() + "/g").c_str(), 0755);
@@ -307,8 +316,8 @@ TEST_F(IndexIntegrity, ADriveThatCannotBeReachedKeepsItsIndex) {
         EXPECT_EQ(index("DRV_G.VRZ"), old_index);
     }
     // A root that is there and empty gives an empty index.
-    drives = test::drive_table({{'C', tmp.path() + "/c"}, {'G', tmp.mkdir("empty")},
-                                {'P', tmp.path() + "/prog"}});
+    drives = test::drive_table(
+        {{'C', tmp.path() + "/c"}, {'G', tmp.mkdir("empty")}, {'P', tmp.path() + "/prog"}});
     auto r = vrz({"-rG"});
     EXPECT_EQ(r.code, 1) << r.err;
     EXPECT_EQ(r.out, "Aktualisiere Datenbank f\x81r Laufwerk G ....\n");
@@ -344,8 +353,10 @@ std::string craft_index(const std::vector<Record>& records) {
     std::vector<int> last(27, -1);
     for (std::size_t i = 0; i < records.size(); ++i) {
         int c = chain(records[i].name);
-        if (last[c] < 0) head[c] = at[i];
-        else next[last[c]] = at[i];
+        if (last[c] < 0)
+            head[c] = at[i];
+        else
+            next[last[c]] = at[i];
         last[c] = static_cast<int>(i);
     }
     std::string bytes(1, '\0');
@@ -364,9 +375,10 @@ std::string craft_index(const std::vector<Record>& records) {
 // following the chain of one letter, the scan of every chain by name, and the scan for
 // a text anywhere in a name. Nothing reaches a results file or a script.
 TEST_F(IndexIntegrity, ForgedNamesMakeTheIndexDamaged) {
-    const std::string forged[] = {"..", ".", "", "..\\..\\..\\etc", "a\\b", "a\"b", "x\ny",
-                                  "x\ry", "tab\t", std::string("nul\0", 4), "del\x7f", "a/b",
-                                  "../../etc", "\x1f"};
+    const std::string forged[] = {
+        "..",        ".",    "",      "..\\..\\..\\etc",       "a\\b",    "a\"b",
+        "x\ny",      "x\ry", "tab\t", std::string("nul\0", 4), "del\x7f", "a/b",
+        "../../etc", "\x1f"};
     // The patterns reach XDIR by each of the three ways.
     const std::vector<std::string> patterns = {"E:xdir", "E:?dir", "E:*dir"};
     for (const auto& name : forged) {
@@ -396,7 +408,10 @@ TEST_F(IndexIntegrity, ForgedNamesMakeTheIndexDamaged) {
     }
     // The same index with honest names is read every way, names with blanks, dots and
     // bytes of code page 850 included.
-    for (const std::string name : {"TOOLS", "...x", "a..b", "my files", "\x81" "ber", "~$!"}) {
+    for (const std::string name : {"TOOLS", "...x", "a..b", "my files",
+                                   "\x81"
+                                   "ber",
+                                   "~$!"}) {
         SCOPED_TRACE(name);
         tmp.write("prog/DRV_E.VRZ", craft_index({{-1, name}, {0, "XDIR"}}));
         for (const auto& pattern : patterns) {

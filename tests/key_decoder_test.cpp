@@ -88,20 +88,23 @@ TEST(KeyDecoder, FunctionKeys) {
 
 TEST(KeyDecoder, ModifiersGiveThePcKeyboardsCodes) {
     const Case cases[] = {
-        {"\x1b[1;2A", at_once, {key::up}},           // Shift: the same key
-        {"\x1b[1;5A", at_once, {ext + 141}},         // Ctrl+Up
-        {"\x1b[1;3B", at_once, {ext + 160}},         // Alt+Down
-        {"\x1b[1;5D", at_once, {ext + 115}},         // Ctrl+Left
-        {"\x1b[5;5~", at_once, {ext + 132}},         // Ctrl+PgUp
-        {"\x1b[1;2P", at_once, {ext + 84}},          // Shift+F1
-        {"\x1b[15;5~", at_once, {ext + 98}},         // Ctrl+F5
-        {"\x1bO5A", at_once, {ext + 141}},           // old xterm: Ctrl+Up
-        {"\x1b[2$", at_once, {key::insert}},         // rxvt Shift+Ins
-        {"\x1b[6^", at_once, {ext + 118}},           // rxvt Ctrl+PgDn
-        {"\x1b[Z", at_once, {ext + 15}},             // Shift+Tab
-        {"\x1b\x1b[A", at_once, {ext + 152}},        // Esc before a sequence: Alt+Up
+        {"\x1b[1;2A", at_once, {key::up}},              // Shift: the same key
+        {"\x1b[1;5A", at_once, {ext + 141}},            // Ctrl+Up
+        {"\x1b[1;3B", at_once, {ext + 160}},            // Alt+Down
+        {"\x1b[1;5D", at_once, {ext + 115}},            // Ctrl+Left
+        {"\x1b[5;5~", at_once, {ext + 132}},            // Ctrl+PgUp
+        {"\x1b[1;2P", at_once, {ext + 84}},             // Shift+F1
+        {"\x1b[15;5~", at_once, {ext + 98}},            // Ctrl+F5
+        {"\x1bO5A", at_once, {ext + 141}},              // old xterm: Ctrl+Up
+        {"\x1b[2$", at_once, {key::insert}},            // rxvt Shift+Ins
+        {"\x1b[6^", at_once, {ext + 118}},              // rxvt Ctrl+PgDn
+        {"\x1b[Z", at_once, {ext + 15}},                // Shift+Tab
+        {"\x1b\x1b[A", at_once, {ext + 152}},           // Esc before a sequence: Alt+Up
         {"\x1bx\x1bX", at_once, {ext + 45, ext + 45}},  // Alt+X, either case
-        {"\x1b" "1\x1b\r", at_once, {ext + 120, ext + 28}},
+        {"\x1b"
+         "1\x1b\r",
+         at_once,
+         {ext + 120, ext + 28}},
         {"\x1bOM\x1bOp\x1bOk", at_once, {key::enter, '0', '+'}},  // application keypad
     };
     for (const Case& c : cases) expect_decoded(c);
@@ -109,12 +112,12 @@ TEST(KeyDecoder, ModifiersGiveThePcKeyboardsCodes) {
 
 TEST(KeyDecoder, EscWaitsForTheRestOfASequence) {
     const Case cases[] = {
-        {"\x1b", at_once, {}, 1},                    // may be the start of a sequence
-        {"\x1b", late, {key::escape}},               // nothing came: the Esc key
+        {"\x1b", at_once, {}, 1},       // may be the start of a sequence
+        {"\x1b", late, {key::escape}},  // nothing came: the Esc key
         {"\x1b", milliseconds(99), {}, 1},
-        {"ab\x1b[", at_once, {'a', 'b'}, 2},         // keys before it are not held back
+        {"ab\x1b[", at_once, {'a', 'b'}, 2},  // keys before it are not held back
         {"\x1b[1;", at_once, {}, 4},
-        {"\x1b[1;", late, {}},                       // cut short: dropped
+        {"\x1b[1;", late, {}},  // cut short: dropped
         {"\x1bO", late, {}},
         {"\x1b\x1b", at_once, {}, 2},
         {"\x1b\x1b", late, {key::escape, key::escape}},
@@ -128,12 +131,12 @@ TEST(KeyDecoder, EscWaitsForTheRestOfASequence) {
 TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
     const Case cases[] = {
         {"\x1b[99~a", at_once, {'a'}},
-        {"\x1b[?1;2c", at_once, {}},                 // a terminal's report
-        {"\x1b[200~x\x1b[201~", at_once, {'x'}},     // bracketed paste markers
-        {"\x1b[1\x01", at_once, {1}},                // broken off by a control byte
+        {"\x1b[?1;2c", at_once, {}},              // a terminal's report
+        {"\x1b[200~x\x1b[201~", at_once, {'x'}},  // bracketed paste markers
+        {"\x1b[1\x01", at_once, {1}},             // broken off by a control byte
         {"\x1b[[z", at_once, {}},
         {"\x1bOz", at_once, {}},
-        {"\x1b\x80", at_once, {}},                   // Alt with a key of no scan code
+        {"\x1b\x80", at_once, {}},                      // Alt with a key of no scan code
         {"\x1b[" + std::string(40, '1'), at_once, {}},  // too long to be a key
         {"\x1b[" + std::string(40, '1') + "A", at_once, {'A'}},
     };

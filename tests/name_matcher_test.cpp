@@ -117,11 +117,21 @@ TEST(NameMatcher, AgreesWithFoldingAndMatchPatternOnRandomInput) {
         std::string literal = pick(1 + random() % 6, letters);
         std::string pattern;
         switch (random() % 5) {
-        case 0: pattern = "*" + literal + "*"; break;
-        case 1: pattern = literal + "*"; break;
-        case 2: pattern = "*" + literal; break;
-        case 3: pattern = literal; break;
-        default: pattern = pick(random() % 7, alphabet); break;
+        case 0:
+            pattern = "*" + literal + "*";
+            break;
+        case 1:
+            pattern = literal + "*";
+            break;
+        case 2:
+            pattern = "*" + literal;
+            break;
+        case 3:
+            pattern = literal;
+            break;
+        default:
+            pattern = pick(random() % 7, alphabet);
+            break;
         }
         std::size_t length = random() % 4 == 0 ? random() % 256 : random() % 24;
         std::string name = pick(length, letters);

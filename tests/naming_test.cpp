@@ -41,8 +41,11 @@ struct Naming : ::testing::Test {
         std::string script = "#!/bin/sh\n"
                              "for a; do last=$a; done\n"
                              "target=$(printf '%s' \"${last#>}\" | tr -d '\\r\\n')\n"
-                             "printf '%s\\n' \"$*\" >> '" + program.path() + "/log'\n"
-                             "cat '" + program.path() + "/vol-output' > \"$target\"\n";
+                             "printf '%s\\n' \"$*\" >> '" +
+                             program.path() +
+                             "/log'\n"
+                             "cat '" +
+                             program.path() + "/vol-output' > \"$target\"\n";
         std::string path = program.write("fake-cmd", script);
         chmod(path.c_str(), 0755);
         env.set("COMSPEC", path);
@@ -146,7 +149,8 @@ TEST_F(Naming, SerialIsReadFromWhateverTheInterpreterPrints) {
         {"abc-1234\n", nullptr},
         {"abc-1234 dead-beef\n", "DEADBEEF"},
         {"Volume in drive E: is TOOLS\nVolume Serial Number is 12AB-34CD\n", "12AB34CD"},
-        {"12345-6789\n", "2345" "6789"},
+        {"12345-6789\n", "2345"
+                         "6789"},
         {"1a2b-3c4\n", nullptr},
         {"1a2b_3c4d\n", nullptr},
         {"", nullptr},
@@ -199,8 +203,8 @@ struct Cmd : Naming {
 
 TEST_F(Cmd, VolPrintsLabelAndSerial) {
     std::string label = platform::volume_label('E').value();
-    std::string first = label.empty() ? "Volume in drive E has no label\n"
-                                      : "Volume in drive E is " + label + "\n";
+    std::string first =
+        label.empty() ? "Volume in drive E has no label\n" : "Volume in drive E is " + label + "\n";
     std::string serial = platform::volume_serial_text('E').value();
     for (const auto& drive_arg : {"E:", "e:"}) {
         test::RunOutput out = vol({"/c", "VOL", drive_arg});
@@ -232,12 +236,9 @@ TEST_F(Cmd, RunsNothingElse) {
     struct Case {
         std::vector<std::string> args;
     } cases[] = {
-        {{"/c", "echo", "hello"}},
-        {{"/c", "VOL", "E:", "F:"}},
-        {{"/c", "VOL", "EE"}},
-        {{"/c", "touch", ">P:\\made"}},
-        {{"-c", "VOL"}},
-        {{}},
+        {{"/c", "echo", "hello"}}, {{"/c", "VOL", "E:", "F:"}},
+        {{"/c", "VOL", "EE"}},     {{"/c", "touch", ">P:\\made"}},
+        {{"-c", "VOL"}},           {{}},
     };
     for (const auto& c : cases) {
         test::RunOutput out = vol(c.args);

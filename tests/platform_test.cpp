@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <map>
 #include <filesystem>
+#include <map>
 
 #include "platform/cmd/cd_script_runner.h"
 #include "platform/dir_enum.h"
@@ -21,9 +21,7 @@ namespace {
 // Maps drives for one test and puts the table it found back afterwards.
 class DriveFixture : public ::testing::Test {
 protected:
-    void map(const std::string& table) {
-        ASSERT_FALSE(env.set("VRZ_DRIVES", table).has_value());
-    }
+    void map(const std::string& table) { ASSERT_FALSE(env.set("VRZ_DRIVES", table).has_value()); }
     void TearDown() override {
         if (!old_cwd.empty()) {
             EXPECT_EQ(chdir(old_cwd.c_str()), 0);
@@ -76,11 +74,12 @@ TEST_F(DriveFixture, HostPathToDosPathTakesLongestWholeComponentRoot) {
     EXPECT_EQ(platform::dos_path(f), "F:\\");
     EXPECT_EQ(platform::dos_path(e), "E:\\");
     // "e" is a prefix of "elsewhere" by bytes, not by component.
-    EXPECT_EQ(platform::dos_path(tmp.path() + "/elsewhere"), "C:" + [&] {
-        std::string p = tmp.path() + "/elsewhere";
-        std::replace(p.begin(), p.end(), '/', '\\');
-        return p;
-    }());
+    EXPECT_EQ(
+        platform::dos_path(tmp.path() + "/elsewhere"), "C:" + [&] {
+            std::string p = tmp.path() + "/elsewhere";
+            std::replace(p.begin(), p.end(), '/', '\\');
+            return p;
+        }());
 }
 
 TEST_F(DriveFixture, CurrentDriveIsTheLongestRootHoldingTheCurrentDirectory) {
@@ -211,7 +210,8 @@ TEST_F(DriveFixture, ExeNamesFindTheHostProgram) {
     tmp.write("e/tools/cmd", "#!/bin/sh\n");
     tmp.write("e/tools/real.exe", "x");
     map("E=" + e);
-    EXPECT_EQ(platform::program_file("E:\\TOOLS\\CMD.EXE"), std::nullopt) << "directory case matters";
+    EXPECT_EQ(platform::program_file("E:\\TOOLS\\CMD.EXE"), std::nullopt)
+        << "directory case matters";
     EXPECT_EQ(platform::program_file("E:\\tools\\CMD.EXE"), e + "/tools/cmd");
     EXPECT_EQ(platform::program_file("E:\\tools\\cmd.exe"), e + "/tools/cmd");
     EXPECT_EQ(platform::program_file("E:\\tools\\real.exe"), e + "/tools/real.exe");
@@ -250,7 +250,8 @@ TEST(CommandTail, SplitsLikeTheChildRunTime) {
 
 TEST_F(DriveFixture, ChildGetsTheSplitArgumentsAndItsExitCode) {
     std::string e = tmp.mkdir("e");
-    std::string script = tmp.write("e/show", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > \"$(dirname \"$0\")/args\"\nexit 7\n");
+    std::string script = tmp.write("e/show", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; "
+                                             "done > \"$(dirname \"$0\")/args\"\nexit 7\n");
     chmod(script.c_str(), 0755);
     map("E=" + e);
     auto result = platform::run_and_wait("E:\\SHOW.EXE", "one \"two three\"\tfo\\\"ur $HOME");
@@ -267,7 +268,8 @@ TEST_F(DriveFixture, EnumerationLeavesOutHiddenLinksAndUnrepresentableNames) {
     tmp.mkdir("d/with\\backslash");
     tmp.mkdir("d/with\"quote");
     tmp.mkdir("d/ctrl\x01name");
-    tmp.mkdir("d/\xfc" "ber");
+    tmp.mkdir("d/\xfc"
+              "ber");
     tmp.write("d/file.txt", "x");
     tmp.write("d/.hiddenfile", "x");
     symlink((tmp.path() + "/d/plain").c_str(), (tmp.path() + "/d/link").c_str());
@@ -275,8 +277,14 @@ TEST_F(DriveFixture, EnumerationLeavesOutHiddenLinksAndUnrepresentableNames) {
     std::map<std::string, bool> seen;
     for (const auto& e : entries) seen[e.name] = e.is_directory;
     std::map<std::string, bool> expected = {
-        {".", true}, {"..", true}, {"plain", true}, {"\xfc" "ber", true},
-        {"file.txt", false}, {"link", false},
+        {".", true},
+        {"..", true},
+        {"plain", true},
+        {"\xfc"
+         "ber",
+         true},
+        {"file.txt", false},
+        {"link", false},
     };
     EXPECT_EQ(seen, expected);
 }
@@ -329,12 +337,16 @@ TEST(Output, TerminalTextShowsCodePage850AndKeepsUtf8) {
     };
     const Case cases[] = {
         {"f\x81r", "für"},
-        {"Tempor\x84rdatei ge\x94" "ffnet", "Temporärdatei geöffnet"},
-        {"E:\\\xc3\xbc" "ber", "E:\\über"},  // valid UTF-8 passes
+        {"Tempor\x84rdatei ge\x94"
+         "ffnet",
+         "Temporärdatei geöffnet"},
+        {"E:\\\xc3\xbc"
+         "ber",
+         "E:\\über"},  // valid UTF-8 passes
         {"\xda\xc4 \xb3", "┌─ │"},
-        {"\xc4\xbf", "Ŀ"},                 // cp850 bytes that happen to be UTF-8 read as UTF-8
-        {"\xc3", "├"},                       // a lone lead byte is a code-page-850 byte
-        {"\xed\xa0\x80", "ÝáÇ"},             // surrogates are not valid UTF-8
+        {"\xc4\xbf", "Ŀ"},        // cp850 bytes that happen to be UTF-8 read as UTF-8
+        {"\xc3", "├"},            // a lone lead byte is a code-page-850 byte
+        {"\xed\xa0\x80", "ÝáÇ"},  // surrogates are not valid UTF-8
         {"plain\n", "plain\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(platform::cp850_for_display(c.bytes), c.shown);
@@ -433,7 +445,8 @@ TEST_F(DriveFixture, DotDotNeverLeadsAboveTheDriveRoot) {
     for (const auto& s : cases) {
         auto outcome = platform::run_cd_script_text(s.script);
         if (s.directory.empty()) {
-            EXPECT_FALSE(outcome.directory.has_value()) << s.script << outcome.directory.value_or("");
+            EXPECT_FALSE(outcome.directory.has_value())
+                << s.script << outcome.directory.value_or("");
             EXPECT_FALSE(outcome.error.empty());
         } else {
             EXPECT_EQ(outcome.directory, s.directory) << s.script << outcome.error;

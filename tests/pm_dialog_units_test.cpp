@@ -44,4 +44,4 @@ TEST(ScreenPositions, CountUpFromTheBottomInPmAndDownFromTheTopInFltk) {
         EXPECT_EQ(pm_y_from_fltk_top(600, fltk_top_from_pm_y(600, y, 50), 50), y);
 }
 
-} // namespace
+}  // namespace

@@ -55,7 +55,7 @@ struct Rect {
 
 // The scenario steps are public so that tables of cases can name them.
 class FrontEnd : public ::testing::Test {
-  public:
+public:
     void SetUp() override {
         ASSERT_FALSE(pmtest::find_program("xdotool").empty()) << "the GUI tests need xdotool";
         ASSERT_FALSE(pmtest::find_program("Xvfb").empty()) << "the GUI tests need Xvfb";
@@ -85,8 +85,7 @@ class FrontEnd : public ::testing::Test {
     // when it is not installed.
     bool start_window_manager() {
         const std::string openbox = pmtest::find_program("openbox");
-        if (openbox.empty())
-            return false;
+        if (openbox.empty()) return false;
         // Its own settings, not the user's, and its cache in the scratch directory.
         window_manager = std::make_unique<pmtest::Child>(
             openbox, std::vector<std::string>{"--config-file", "/etc/xdg/openbox/rc.xml"},
@@ -113,8 +112,7 @@ class FrontEnd : public ::testing::Test {
     void child_answers(const std::string& exit, std::optional<std::string> results = std::nullopt) {
         fake_exit = exit;
         fake_results.clear();
-        if (results)
-            fake_results = tmp.write("results.txt", *results);
+        if (results) fake_results = tmp.write("results.txt", *results);
     }
     void child_answers(int exit, std::optional<std::string> results = std::nullopt) {
         child_answers(std::to_string(exit), std::move(results));
@@ -143,8 +141,7 @@ class FrontEnd : public ::testing::Test {
     std::vector<std::string> xdo(const std::vector<std::string>& args) {
         std::istringstream out(pmtest::xdo(screen->display(), args));
         std::vector<std::string> lines;
-        for (std::string line; std::getline(out, line);)
-            lines.push_back(line);
+        for (std::string line; std::getline(out, line);) lines.push_back(line);
         return lines;
     }
 
@@ -176,11 +173,9 @@ class FrontEnd : public ::testing::Test {
     void click(const std::string& window, int x, int y, int count = 1,
                const std::string& modifier = "") {
         xdo({"mousemove", "--window", window, std::to_string(x), std::to_string(y)});
-        if (!modifier.empty())
-            xdo({"keydown", modifier});
+        if (!modifier.empty()) xdo({"keydown", modifier});
         xdo({"click", "--repeat", std::to_string(count), "--delay", "80", "1"});
-        if (!modifier.empty())
-            xdo({"keyup", modifier});
+        if (!modifier.empty()) xdo({"keyup", modifier});
     }
     void click_control(const std::string& window, int id, int count = 1) {
         const Rect r = control(id);
@@ -238,8 +233,7 @@ class FrontEnd : public ::testing::Test {
         const auto lines = trace();
         for (auto line = lines.rbegin(); line != lines.rend() && line->rfind("dialog ", 0) != 0;
              ++line)
-            if (line->rfind(prefix, 0) == 0)
-                return *line;
+            if (line->rfind(prefix, 0) == 0) return *line;
         ADD_FAILURE() << "control " << id << " not traced";
         return "";
     }
@@ -256,15 +250,13 @@ class FrontEnd : public ::testing::Test {
         const std::string line = control_line(103);
         int top = 0, height = 0;
         const auto at = line.find(" rows ");
-        if (at != std::string::npos)
-            std::sscanf(line.c_str() + at, " rows %d+%d", &top, &height);
+        if (at != std::string::npos) std::sscanf(line.c_str() + at, " rows %d+%d", &top, &height);
         return {top, height};
     }
     std::string spin_value() {
         const std::string line = control_line(104);
         const auto at = line.find(" value ");
-        if (at == std::string::npos)
-            return "";
+        if (at == std::string::npos) return "";
         std::istringstream in(line.substr(at + 7));
         std::string value;
         in >> value;
@@ -273,15 +265,13 @@ class FrontEnd : public ::testing::Test {
     std::vector<std::string> items() {
         std::vector<std::string> result;
         for (const auto& line : trace())
-            if (line.rfind("item ", 0) == 0)
-                result.push_back(line.substr(line.find(' ', 5) + 1));
+            if (line.rfind("item ", 0) == 0) result.push_back(line.substr(line.find(' ', 5) + 1));
         return result;
     }
     std::vector<std::string> boxes() {
         std::vector<std::string> result;
         for (const auto& line : trace())
-            if (line.rfind("message box ", 0) == 0)
-                result.push_back(line.substr(12));
+            if (line.rfind("message box ", 0) == 0) result.push_back(line.substr(12));
         return result;
     }
     std::vector<std::string> opened() { return pmtest::read_lines(tmp.path() + "/opened"); }
@@ -289,8 +279,7 @@ class FrontEnd : public ::testing::Test {
         return "2|" + tmp.path() + (relative.empty() ? "" : "/" + relative) + "|" + view;
     }
     std::optional<std::vector<std::string>> child_args() {
-        if (!test::file_exists(tmp.path() + "/args"))
-            return std::nullopt;
+        if (!test::file_exists(tmp.path() + "/args")) return std::nullopt;
         return pmtest::read_lines(tmp.path() + "/args");
     }
     std::string results_file() const { return front_end + "/PM-VRZ.$$$"; }
@@ -299,22 +288,19 @@ class FrontEnd : public ::testing::Test {
     // A profile entry of four bytes, or nothing.
     std::optional<LONG> profile_value(const char* application, const char* key) {
         const HINI profile = PrfOpenProfile(NULLHANDLE, profile_file().c_str());
-        if (!profile)
-            return std::nullopt;
+        if (!profile) return std::nullopt;
         LONG value = 0;
         ULONG length = sizeof value;
         const bool found =
             PrfQueryProfileData(profile, application, key, &value, &length) && length == 4;
         PrfCloseProfile(profile);
-        if (!found)
-            return std::nullopt;
+        if (!found) return std::nullopt;
         return value;
     }
     std::optional<Position> profile_position(const char* application) {
         auto x = profile_value(application, "WinXpos");
         auto y = profile_value(application, "WinYpos");
-        if (!x || !y)
-            return std::nullopt;
+        if (!x || !y) return std::nullopt;
         return Position{*x, *y};
     }
     void write_profile(Position input, Position list, int cx, int cy) {
@@ -339,20 +325,19 @@ class FrontEnd : public ::testing::Test {
     // Searches for the text in the search dialog and presses Enter.
     void search(const std::string& text) {
         const std::string window = search_dialog();
-        if (!text.empty())
-            type(window, text);
+        if (!text.empty()) type(window, text);
         key(window, "Return");
     }
 
     test::TempDir tmp;
     std::string front_end;
     std::unique_ptr<pmtest::XServer> screen;
-    std::unique_ptr<pmtest::Child> window_manager; // ends before the screen does
+    std::unique_ptr<pmtest::Child> window_manager;  // ends before the screen does
     int screen_width = 0;
     int screen_height = 0;
-    std::string front_end_name = "PM"; // below drive X
-    std::string drives;                // VRZ_DRIVES when not only X
-    std::string fake_root;             // host directory of X:\ when not the scratch directory
+    std::string front_end_name = "PM";  // below drive X
+    std::string drives;                 // VRZ_DRIVES when not only X
+    std::string fake_root;              // host directory of X:\ when not the scratch directory
     std::string fake_exit = "1";
     std::string fake_results;
     std::string trace_file;
@@ -361,4 +346,4 @@ class FrontEnd : public ::testing::Test {
 
 inline const Position default_position{100, 100};
 
-} // namespace pmtest
+}  // namespace pmtest

@@ -28,20 +28,16 @@ std::vector<std::string> merged_environment(const Environment& extra) {
         std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('='));
         bool replaced = false;
-        for (const auto& [n, v] : extra)
-            replaced = replaced || n == name;
-        if (!replaced)
-            env.push_back(entry);
+        for (const auto& [n, v] : extra) replaced = replaced || n == name;
+        if (!replaced) env.push_back(entry);
     }
-    for (const auto& [n, v] : extra)
-        env.push_back(n + "=" + v);
+    for (const auto& [n, v] : extra) env.push_back(n + "=" + v);
     return env;
 }
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
     std::vector<char*> p;
-    for (auto& s : strings)
-        p.push_back(s.data());
+    for (auto& s : strings) p.push_back(s.data());
     p.push_back(nullptr);
     return p;
 }
@@ -50,14 +46,13 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 std::string exact_pattern(const std::string& title) {
     std::string pattern = "^";
     for (char c : title) {
-        if (std::strchr("\\^$.|?*+()[]{}", c))
-            pattern += '\\';
+        if (std::strchr("\\^$.|?*+()[]{}", c)) pattern += '\\';
         pattern += c;
     }
     return pattern + "$";
 }
 
-} // namespace
+}  // namespace
 
 std::string find_program(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -65,11 +60,9 @@ std::string find_program(const std::string& name) {
     std::size_t start = 0;
     while (start <= dirs.size()) {
         std::size_t end = dirs.find(':', start);
-        if (end == std::string::npos)
-            end = dirs.size();
+        if (end == std::string::npos) end = dirs.size();
         const std::string candidate = dirs.substr(start, end - start) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
         start = end + 1;
     }
     return "";
@@ -77,11 +70,9 @@ std::string find_program(const std::string& name) {
 
 XServer::XServer(int width, int height) {
     const std::string xvfb = find_program("Xvfb");
-    if (xvfb.empty())
-        return;
+    if (xvfb.empty()) return;
     int fds[2];
-    if (pipe(fds) != 0)
-        return;
+    if (pipe(fds) != 0) return;
     // Xvfb picks a free display and writes its number to the descriptor.
     std::vector<std::string> args = {
         xvfb,        "-displayfd", std::to_string(fds[1]),
@@ -103,11 +94,9 @@ XServer::XServer(int width, int height) {
     }
     std::string number;
     char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
-    if (!number.empty())
-        display_ = ":" + number;
+    if (!number.empty()) display_ = ":" + number;
 }
 
 XServer::~XServer() {
@@ -136,8 +125,7 @@ Child::~Child() {
 }
 
 bool Child::running() {
-    if (pid_ <= 0 || status_ >= 0)
-        return false;
+    if (pid_ <= 0 || status_ >= 0) return false;
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
         status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -147,8 +135,7 @@ bool Child::running() {
 }
 
 int Child::wait(double seconds) {
-    if (pid_ <= 0)
-        return -1;
+    if (pid_ <= 0) return -1;
     if (!wait_until([this] { return !running(); }, seconds)) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
@@ -162,8 +149,7 @@ int Child::wait(double seconds) {
 bool wait_until(const std::function<bool()>& condition, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+        if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return true;
@@ -193,9 +179,8 @@ std::vector<std::string> read_lines(const std::string& host_path) {
     std::vector<std::string> lines;
     std::ifstream in(host_path, std::ios::binary);
     std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
+    while (std::getline(in, line)) lines.push_back(line);
     return lines;
 }
 
-} // namespace pmtest
+}  // namespace pmtest

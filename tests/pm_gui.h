@@ -17,7 +17,7 @@ std::string find_program(const std::string& name);
 
 // An Xvfb of its own, on a free display, gone with the object.
 class XServer {
-  public:
+public:
     XServer(int width, int height);
     ~XServer();
     XServer(const XServer&) = delete;
@@ -25,14 +25,14 @@ class XServer {
     bool ok() const { return pid_ > 0 && !display_.empty(); }
     const std::string& display() const { return display_; }
 
-  private:
+private:
     pid_t pid_ = -1;
     std::string display_;
 };
 
 // A program running in the background with extra environment variables.
 class Child {
-  public:
+public:
     Child(const std::string& program, const std::vector<std::string>& args, const Environment& env);
     ~Child();
     Child(const Child&) = delete;
@@ -42,7 +42,7 @@ class Child {
     int wait(double seconds = 30);
     bool running();
 
-  private:
+private:
     pid_t pid_ = -1;
     int status_ = -1;
 };
@@ -58,4 +58,4 @@ std::string wait_for_window(const std::string& display, const std::string& title
 
 std::vector<std::string> read_lines(const std::string& host_path);
 
-} // namespace pmtest
+}  // namespace pmtest

@@ -50,8 +50,7 @@ void apply(ListSelection& list, const std::string& steps) {
 // "*" for a selected item, "-" for one that is not.
 std::string marks(const ListSelection& list) {
     std::string s;
-    for (int i = 0; i < list.size(); ++i)
-        s += list.selected(i) ? '*' : '-';
+    for (int i = 0; i < list.size(); ++i) s += list.selected(i) ? '*' : '-';
     return s;
 }
 
@@ -115,8 +114,7 @@ TEST(ListSelection, KeysAndClicksChangeTheSelectionAsEachKindOfListDoes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.steps);
         ListSelection list(c.mode);
-        for (int i = 0; i < items; ++i)
-            list.insert(i);
+        for (int i = 0; i < items; ++i) list.insert(i);
         list.set(0, true);
         apply(list, c.steps);
         EXPECT_EQ(marks(list), c.selected);
@@ -126,8 +124,7 @@ TEST(ListSelection, KeysAndClicksChangeTheSelectionAsEachKindOfListDoes) {
 
 TEST(ListSelection, TheProgramSelectsAndTheCursorFollows) {
     ListSelection extended(SelectionMode::extended);
-    for (int i = 0; i < items; ++i)
-        extended.insert(i);
+    for (int i = 0; i < items; ++i) extended.insert(i);
     EXPECT_EQ(marks(extended), "-----");
     EXPECT_EQ(extended.cursor(), 0);
     EXPECT_TRUE(extended.set(1, true));
@@ -144,8 +141,7 @@ TEST(ListSelection, TheProgramSelectsAndTheCursorFollows) {
     EXPECT_EQ(marks(extended), "-----");
 
     ListSelection single(SelectionMode::single);
-    for (int i = 0; i < items; ++i)
-        single.insert(i);
+    for (int i = 0; i < items; ++i) single.insert(i);
     single.set(1, true);
     single.set(3, true);
     EXPECT_EQ(marks(single), "---*-");
@@ -153,8 +149,7 @@ TEST(ListSelection, TheProgramSelectsAndTheCursorFollows) {
 
 TEST(ListSelection, InsertingKeepsCursorAndSelectionOnTheirItems) {
     ListSelection list(SelectionMode::extended);
-    for (int i = 0; i < 3; ++i)
-        list.insert(i);
+    for (int i = 0; i < 3; ++i) list.insert(i);
     list.set(1, true);
     list.insert(0);
     EXPECT_EQ(marks(list), "--*-");
@@ -172,4 +167,4 @@ TEST(ListSelection, AnEmptyListIgnoresKeysAndClicks) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -78,4 +78,4 @@ TEST_F(FrontEnd, ADamagedProfileGivesTheDefaultPositions) {
     EXPECT_EQ(run->wait(), 0);
 }
 
-} // namespace
+}  // namespace

@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class Profile : public ::testing::Test {
-  protected:
+protected:
     std::string path() const { return tmp.path() + "/PM-VRZ.INI"; }
     HINI open() { return PrfOpenProfile(NULLHANDLE, path().c_str()); }
     void write(HINI hini, const char* application, const char* key, LONG value) {
@@ -21,8 +21,7 @@ class Profile : public ::testing::Test {
     std::optional<LONG> read(HINI hini, const char* application, const char* key) {
         LONG value = 0;
         ULONG length = sizeof value;
-        if (!PrfQueryProfileData(hini, application, key, &value, &length))
-            return std::nullopt;
+        if (!PrfQueryProfileData(hini, application, key, &value, &length)) return std::nullopt;
         EXPECT_EQ(length, sizeof value);
         return value;
     }
@@ -54,7 +53,7 @@ TEST_F(Profile, ValuesAreKeptByApplicationAndKeyAcrossOpens) {
     write(hini, "InputLine", "WinXpos", 1);
     write(hini, "InputLine", "WinYpos", 2);
     write(hini, "ListBox", "WinXpos", 3);
-    write(hini, "ListBox", "WinXpos", 4); // replaces
+    write(hini, "ListBox", "WinXpos", 4);  // replaces
     PrfCloseProfile(hini);
 
     hini = open();
@@ -79,8 +78,7 @@ TEST_F(Profile, AQueryCopiesNoMoreThanTheBufferHolds) {
 
 TEST_F(Profile, AWriteReplacesTheFileWholeAndLeavesNothingBeside) {
     const HINI hini = open();
-    for (int i = 0; i < 5; ++i)
-        write(hini, "App", ("Key" + std::to_string(i)).c_str(), i);
+    for (int i = 0; i < 5; ++i) write(hini, "App", ("Key" + std::to_string(i)).c_str(), i);
     PrfCloseProfile(hini);
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(tmp.path()))
@@ -107,13 +105,13 @@ TEST_F(Profile, ADamagedFileCannotBeOpened) {
     std::string bad_count = good;
     bad_count[8] = 9;
     const std::string cases[] = {
-        "",                              // empty
-        "INI\n[InputLine]\nWinXpos=1\n", // some other format
-        good.substr(0, good.size() - 1), // cut short
-        good.substr(0, 12),              // header only
-        good + "x",                      // something after the checksum
-        flipped,                         // one bit changed
-        bad_count,                       // count that does not match
+        "",                               // empty
+        "INI\n[InputLine]\nWinXpos=1\n",  // some other format
+        good.substr(0, good.size() - 1),  // cut short
+        good.substr(0, 12),               // header only
+        good + "x",                       // something after the checksum
+        flipped,                          // one bit changed
+        bad_count,                        // count that does not match
     };
     for (const auto& bytes : cases) {
         test::write_file(path(), bytes);
@@ -132,4 +130,4 @@ TEST_F(Profile, ADirectoryOrAnUnmappedDriveCannotBeOpened) {
     EXPECT_EQ(PrfOpenProfile(NULLHANDLE, "Q:\\NOWHERE\\PM-VRZ.INI"), NULLHANDLE);
 }
 
-} // namespace
+}  // namespace

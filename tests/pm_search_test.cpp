@@ -209,7 +209,7 @@ TEST_F(FrontEnd, InTheRootOfADriveTheNamesHaveNoDirectory) {
 // A blank in the program's directory must not split the results switch, or the
 // results would never be found.
 class InADirectoryWithBlanks : public FrontEnd {
-  public:
+public:
     void SetUp() override {
         front_end_name = "Meine Programme";
         FrontEnd::SetUp();
@@ -243,4 +243,4 @@ TEST(FrontEndStart, WithoutADisplayOrWithABadDriveTableEndsWithCodeOne) {
     EXPECT_NE(with_bad_drives.err.find("VRZ_DRIVES"), std::string::npos) << with_bad_drives.err;
 }
 
-} // namespace
+}  // namespace

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 using namespace pmtest;
 
 class SeveralMatches : public FrontEnd {
-  protected:
+protected:
     void SetUp() override {
         FrontEnd::SetUp();
         tmp.mkdir("A/B");
@@ -51,9 +51,9 @@ TEST_F(SeveralMatches, TheViewWrapsAroundInBothDirections) {
     click_row(window, 1);
     focus(window);
     const Rect spin = control(104);
-    click(window, spin.x + 5, spin.y + spin.h / 2); // the field takes the focus
+    click(window, spin.x + 5, spin.y + spin.h / 2);  // the field takes the focus
     // Down from the first value wraps to the last, up from the last to the first.
-    xdo({"key", "--delay", "50", "Down", "Up", "Down", "Down"}); // DETAILS DEFAULT DETAILS TREE
+    xdo({"key", "--delay", "50", "Down", "Up", "Down", "Down"});  // DETAILS DEFAULT DETAILS TREE
     key(window, "Return");
     finish();
     EXPECT_EQ(opened(), (std::vector<std::string>{open_line("A/B", "TREE")}));
@@ -92,13 +92,13 @@ TEST_F(SeveralMatches, ALastSelectedFolderThatIsGoneGetsNoSecondCall) {
     EXPECT_EQ(opened(), std::vector<std::string>{open_line("C", "DEFAULT")});
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 // The three results again, once for every way of choosing among them.
 class Choosing : public FrontEnd {
-  public:
+public:
     void open_list() {
         child_answers(1, "X:\\C\nX:\\A\\B\nX:\\A\n");
         run = start();
@@ -119,7 +119,7 @@ class Choosing : public FrontEnd {
 struct Choice {
     const char* name;
     std::function<void(Choosing&)> act;
-    std::vector<std::string> opens; // relative directories, each opened in the default view
+    std::vector<std::string> opens;  // relative directories, each opened in the default view
 };
 
 TEST_F(Choosing, TheListFollowsTheKeyboardAndTheMouseAsOnTheDesktop) {
@@ -213,8 +213,7 @@ TEST_F(Choosing, UnderAWindowManagerTheDialogsWearTheirTitlesAndTakeTheKeys) {
     // Started after the search dialog is up, the manager adopts it; the selection dialog
     // it is then given as a new window.
     const std::string input = search_dialog();
-    if (!start_window_manager())
-        GTEST_SKIP() << "openbox is not installed";
+    if (!start_window_manager()) GTEST_SKIP() << "openbox is not installed";
     std::optional<int> bar;
     EXPECT_TRUE(wait_until([&] { return (bar = title_bar(input)).has_value(); }))
         << "the search dialog was not framed";
@@ -232,4 +231,4 @@ TEST_F(Choosing, UnderAWindowManagerTheDialogsWearTheirTitlesAndTakeTheKeys) {
               (std::vector<std::string>{open_line("A/B", "DEFAULT"), open_line("A", "DEFAULT")}));
 }
 
-} // namespace
+}  // namespace

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 using namespace pmtest;
 
 class WithVrzOs2 : public FrontEnd {
-  public:
+public:
     void SetUp() override {
         FrontEnd::SetUp();
         fs::copy_file(test::bin("vrz_os2"), front_end + "/vrz_os2",
@@ -76,4 +76,4 @@ TEST_F(WithVrzOs2, ItsErrorsAreShown) {
     }
 }
 
-} // namespace
+}  // namespace

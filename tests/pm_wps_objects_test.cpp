@@ -12,7 +12,7 @@
 namespace {
 
 class FolderObjects : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_FALSE(env.map_drives({{'X', tmp.path()}}).has_value());
         log = tmp.path() + "/opened";
@@ -117,4 +117,4 @@ TEST_F(FolderObjects, AnOpenerThatCannotStartReportsFailure) {
     EXPECT_FALSE(WinSetObjectData(WinQueryObject("X:\\A"), "OPEN=DEFAULT"));
 }
 
-} // namespace
+}  // namespace

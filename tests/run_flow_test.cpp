@@ -125,13 +125,15 @@ TEST_F(RunFlow, AutoCreateBuildsOnlyMissingDatabases) {
 
 TEST_F(RunFlow, MissingDatabaseIsNamedWithItsFullPath) {
     auto r = vrz({"E:tools"});
-    EXPECT_EQ(r.err, framed("eine Datenbank konnte nicht ge\x94" "ffnet werden  (P:\\DRV_E.VRZ)"));
+    EXPECT_EQ(r.err, framed("eine Datenbank konnte nicht ge\x94"
+                            "ffnet werden  (P:\\DRV_E.VRZ)"));
     EXPECT_EQ(r.code, 4);
 }
 
 TEST_F(RunFlow, ResultsFile) {
     tmp.mkdir("e/tools/bin");
-    tmp.mkdir("e/\x81" "ber/tool box");
+    tmp.mkdir("e/\x81"
+              "ber/tool box");
     tmp.mkdir("e/toolkit");
     vrz({"-rE"});
     tmp.write("prog/out", std::string(1000, 'x'));
@@ -143,11 +145,17 @@ TEST_F(RunFlow, ResultsFile) {
     };
     const Case cases[] = {
         {{"-p=P:\\out", "E:toolk"}, 1, "", "E:\\toolkit\n"},
-        {{"-pP:\\out", "E:tool"}, 1, "", "sorted:E:\\toolkit\nE:\\tools\nE:\\\x81" "ber\\tool box\n"},
+        {{"-pP:\\out", "E:tool"},
+         1,
+         "",
+         "sorted:E:\\toolkit\nE:\\tools\nE:\\\x81"
+         "ber\\tool box\n"},
         {{"-p=P:\\new", "E:nothing"}, 13, framed("Keine passenden Verzeichnisse gefunden"), "-"},
         {{"-p=P:\\empty", "-h", "E:nothing"}, 1, "", ""},
-        {{"-p=P:\\nodir\\out", "E:tools"}, 10,
-         framed("eine Tempor\x84rdatei konnte nicht erstellt werden  (P:\\nodir\\out)"), "-"},
+        {{"-p=P:\\nodir\\out", "E:tools"},
+         10,
+         framed("eine Tempor\x84rdatei konnte nicht erstellt werden  (P:\\nodir\\out)"),
+         "-"},
     };
     for (const auto& c : cases) {
         auto r = vrz(c.args);
@@ -171,7 +179,8 @@ TEST_F(RunFlow, ScriptBytesForOneMatch) {
     vrz({"-rE"});
     auto r = vrz({"E:bin"});
     EXPECT_EQ(r.code, 0) << r.err;
-    const std::string script = "@ECHO OFF\r\nREM VRZ von J.Querlind\r\nCD \"E:\\TOOLS\\BIN\"\r\nE:\r\n";
+    const std::string script =
+        "@ECHO OFF\r\nREM VRZ von J.Querlind\r\nCD \"E:\\TOOLS\\BIN\"\r\nE:\r\n";
     EXPECT_EQ(script.size(), 58u);
     EXPECT_EQ(prog("vrz_temp.cmd"), script);
 }
@@ -195,13 +204,16 @@ TEST_F(RunFlow, ScriptDirectoryFromT) {
         std::filesystem::remove(tmp.path() + "/" + c.host);
         auto r = vrz({c.t, "E:my"});
         EXPECT_EQ(r.code, 0) << r.err;
-        EXPECT_EQ(tmp.read(c.host), "@ECHO OFF\r\nREM VRZ von J.Querlind\r\nCD \"E:\\MY FILES\"\r\nE:\r\n");
+        EXPECT_EQ(tmp.read(c.host),
+                  "@ECHO OFF\r\nREM VRZ von J.Querlind\r\nCD \"E:\\MY FILES\"\r\nE:\r\n");
     }
     // A directory that is missing: message 10 with the full path; the older script stays.
     tmp.write("prog/vrz_temp.cmd", "old");
     auto r = vrz({"-t=F:\\NONE", "E:my"});
     EXPECT_EQ(r.code, 10);
-    EXPECT_EQ(r.err, framed("eine Tempor\x84rdatei konnte nicht erstellt werden  (F:\\NONE\\vrz_temp.cmd)"));
+    EXPECT_EQ(
+        r.err,
+        framed("eine Tempor\x84rdatei konnte nicht erstellt werden  (F:\\NONE\\vrz_temp.cmd)"));
     EXPECT_EQ(prog("vrz_temp.cmd"), "old");
     // -p wins over -t.
     r = vrz({"-t=F:\\SCRIPTS", "-p=P:\\out", "E:my"});
@@ -236,7 +248,8 @@ namespace {
 // the program, not into a directory cut short.
 TEST(ProgramDirectory, LongerThan256CharactersIsHeldWhole) {
     test::TempDir tmp;
-    std::string deep = "prog/" + std::string(120, 'a') + "/" + std::string(120, 'b') + "/" + std::string(60, 'c');
+    std::string deep =
+        "prog/" + std::string(120, 'a') + "/" + std::string(120, 'b') + "/" + std::string(60, 'c');
     std::string dir = tmp.mkdir(deep);
     ASSERT_GT(dir.size(), 300u);
     std::filesystem::copy_file(test::bin("vrz_os2"), dir + "/vrz_os2");

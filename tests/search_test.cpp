@@ -56,8 +56,12 @@ struct Search : ::testing::TestWithParam<bool> {
                        {"Texte", {}},
                        {"A", {}},
                        {"AB", {}},
-                       {"\x81" "ber", {}},
-                       {"\x9A" "BER", {}},
+                       {"\x81"
+                        "ber",
+                        {}},
+                       {"\x9A"
+                        "BER",
+                        {}},
                        {"\x82t\x82", {}},
                        {"\x90T\x90", {}},
                        {"2024", {{"DATA", {}}}},
@@ -82,11 +86,17 @@ TEST_P(Search, PatternsFindTheRightDirectoriesInChainOrder) {
         {"te", false, {"E:\\TEMP", "E:\\TOOLS\\TEMP", "E:\\TOOLS\\te", "E:\\TE", "E:\\Texte"}},
         {"te", true, {"E:\\TOOLS\\te", "E:\\TE"}},
         // All chains, A to Z, then the chain of every other initial.
-        {"*te", false,
+        {"*te",
+         false,
          {"E:\\ATEM", "E:\\TEMP", "E:\\TOOLS\\TEMP", "E:\\TOOLS\\te", "E:\\TE", "E:\\Texte"}},
         {"A?", true, {"E:\\AB"}},
         {"A*", true, {"E:\\ATEM", "E:\\A", "E:\\AB"}},
-        {"\x81", false, {"E:\\\x81" "ber", "E:\\\x9A" "BER"}},
+        {"\x81",
+         false,
+         {"E:\\\x81"
+          "ber",
+          "E:\\\x9A"
+          "BER"}},
         {"\x82", false, {"E:\\\x82t\x82"}},
         {"2", false, {"E:\\2024"}},
         {"DATA", false, {"E:\\2024\\DATA"}},

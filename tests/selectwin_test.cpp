@@ -126,7 +126,9 @@ protected:
     }
     void open(int width) { window.open_window(list, title, width, 12); }
 
-    std::string text(int line, int first, int last) const { return console.text(line, first, last); }
+    std::string text(int line, int first, int last) const {
+        return console.text(line, first, last);
+    }
     unsigned char byte(int x, int y) const { return console.screen().cell(x, y).byte; }
     unsigned char attribute(int x, int y) const { return console.screen().cell(x, y).attribute; }
 
@@ -172,8 +174,8 @@ TEST_F(WindowTest, TwentyEntriesOnEightyByTwentyFiveCellForCell) {
     open(46);
 
     // Frame 16..63 x 5..18 around the list area 17..62 x 6..17.
-    EXPECT_EQ(text(5, 16, 63), "\xDA" + std::string(12, '\xC4') + title +
-                                   std::string(14, '\xC4') + "\xBF");
+    EXPECT_EQ(text(5, 16, 63),
+              "\xDA" + std::string(12, '\xC4') + title + std::string(14, '\xC4') + "\xBF");
     EXPECT_EQ(text(18, 16, 63), "\xC0" + std::string(46, '\xC4') + "\xD9");
     for (int x = 16; x <= 63; ++x) {
         EXPECT_EQ(attribute(x, 5), normal);
@@ -225,7 +227,7 @@ TEST_F(WindowTest, PositionMarkFollowsTheEntryOnTheTrack) {
     fill(40);
     open(30);
     const Area a = area(30, 12);
-    const std::pair<int, int> cases[] = {{1, 1},  {2, 1},   {4, 2},   {20, 6},  {35, 9},
+    const std::pair<int, int> cases[] = {{1, 1},   {2, 1},   {4, 2},   {20, 6}, {35, 9},
                                          {36, 10}, {37, 10}, {39, 10}, {40, 10}};
     int index = 1;
     for (auto [entry, cell] : cases) {
@@ -486,8 +488,9 @@ TEST_F(SelectTest, ExtendedKeysFromEitherCursorBlock) {
 
 TEST_F(SelectTest, OtherKeysDoNothing) {
     fill(20);
-    const int ignored[] = {key::f1, key::f1 + 9, key::insert, key::del, key::tab, '0', '7', ' ',
-                           '-', key::backspace, 0x81, 0xE1, key::extended + 119};
+    const int ignored[] = {
+        key::f1, key::f1 + 9,    key::insert, key::del, key::tab,           '0', '7', ' ',
+        '-',     key::backspace, 0x81,        0xE1,     key::extended + 119};
     for (int k : ignored) console.press(k);
     console.press(key::enter);
     bool have_first = false;
@@ -588,7 +591,8 @@ TEST(SelectDirectory, OneEntryOrNoneAtAll) {
 // A screen smaller than the frame: the window falls partly off it, which must not
 // touch memory outside the screen (the sanitizer build watches this).
 TEST(SelectDirectory, ScreensSmallerThanTheWindowAreSurvived) {
-    for (auto [columns, lines] : {std::make_pair(20, 8), std::make_pair(1, 1), std::make_pair(80, 3)}) {
+    for (auto [columns, lines] :
+         {std::make_pair(20, 8), std::make_pair(1, 1), std::make_pair(80, 3)}) {
         MemoryConsole screen(columns, lines);
         DoubleList list;
         for (int k = 1; k <= 30; ++k) list.append(k == 3 ? long_path(120) : path(k));
@@ -605,7 +609,8 @@ TEST(SelectDirectory, WithoutATerminalEndsWithAClearErrorAndCodeOne) {
     const test::RunOutput r =
         test::run(test::bin("selectwin_driver"), {result, "C:\\EINS", "C:\\ZWEI"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("kein Terminal f\x81r die Verzeichnisauswahl  (/dev/tty: "), std::string::npos)
+    EXPECT_NE(r.err.find("kein Terminal f\x81r die Verzeichnisauswahl  (/dev/tty: "),
+              std::string::npos)
         << r.err;
     EXPECT_FALSE(test::file_exists(result));
 }
@@ -666,15 +671,15 @@ TEST(SmallScreen, TheWindowShrinksToFitFrameIncluded) {
         bool framed;
     };
     const Case cases[] = {
-        {80, 25, 20, 45, 16, 5, 63, 18, true},   // room enough: the system's own geometry
-        {74, 25, 3, 100, 1, 10, 72, 14, true},   // just room enough, by the same formula
-        {73, 25, 3, 100, 1, 10, 72, 14, true},   // the formula would leave column 0
+        {80, 25, 20, 45, 16, 5, 63, 18, true},  // room enough: the system's own geometry
+        {74, 25, 3, 100, 1, 10, 72, 14, true},  // just room enough, by the same formula
+        {73, 25, 3, 100, 1, 10, 72, 14, true},  // the formula would leave column 0
         {72, 25, 3, 100, 1, 10, 72, 14, true},
         {60, 25, 20, 100, 1, 5, 60, 18, true},
         {50, 25, 2, 100, 1, 10, 50, 13, true},
         {40, 10, 20, 45, 1, 1, 40, 10, true},
         {40, 10, 3, 45, 1, 2, 40, 6, true},
-        {80, 15, 20, 10, 24, 1, 55, 14, true},   // 12 lines, the frame a line lower
+        {80, 15, 20, 10, 24, 1, 55, 14, true},  // 12 lines, the frame a line lower
         {80, 8, 20, 10, 24, 1, 55, 8, true},
         {20, 5, 20, 10, 1, 1, 20, 5, true},
         {19, 5, 20, 10, 1, 1, 19, 5, false},
@@ -766,10 +771,18 @@ TEST(SmallScreen, TheWindowShrinksToFitFrameIncluded) {
 // screen reads as its glyphs at every key, and the screen comes back whole.
 TEST(SmallScreen, EverySizeKeepsTheKeysAndTheGlyphs) {
     const std::vector<std::string> names = {
-        "C:\\" + std::string(90, 'x') + "\xC3\xBC" "ber", "C:\\\xC3\x9C" "BER", "C:\\ABC",
-        "D:\\\xE4\xB8\xAD\xE6\x96\x87", "D:\\Ärger\\" + std::string(40, 'y'), "E:\\caf\xC3\xA9",
+        "C:\\" + std::string(90, 'x') +
+            "\xC3\xBC"
+            "ber",
+        "C:\\\xC3\x9C"
+        "BER",
+        "C:\\ABC",
+        "D:\\\xE4\xB8\xAD\xE6\x96\x87",
+        "D:\\Ärger\\" + std::string(40, 'y'),
+        "E:\\caf\xC3\xA9",
     };
-    const int widths[] = {1, 2, 3, 5, 10, 18, 19, 20, 21, 30, 40, 50, 59, 60, 61, 70, 72, 73, 74, 80};
+    const int widths[] = {1,  2,  3,  5,  10, 18, 19, 20, 21, 30,
+                          40, 50, 59, 60, 61, 70, 72, 73, 74, 80};
     for (int columns : widths) {
         for (int lines : {1, 2, 3, 4, 5, 6, 8, 10, 13, 14, 15, 16, 25}) {
             for (int count : {2, 6, 30}) {
@@ -819,7 +832,7 @@ TEST(SmallScreen, AResizeRedrawsToTheNewSize) {
     });
     for (int i = 0; i < 14; ++i) screen.press(key::down);  // entry 15, on list line 12
     screen.press_resize(50, 25);
-    screen.press(key::down);                                 // entry 16
+    screen.press(key::down);  // entry 16
     screen.press_resize(80, 25);
     screen.press_resize(40, 10);
     screen.press_resize(80, 25);
@@ -840,8 +853,8 @@ TEST(SmallScreen, AResizeRedrawsToTheNewSize) {
     EXPECT_EQ(lines50[17].substr(0, 1), "\xC0");
     // At 40 x 10: 8 lines, the highlighted entry 16 on the last of them.
     const std::string& at40 = seen[36];
-    EXPECT_EQ(at40.substr(0, 40), "\xDA" + std::string(8, '\xC4') + title +
-                                      std::string(10, '\xC4') + "\xBF");
+    EXPECT_EQ(at40.substr(0, 40),
+              "\xDA" + std::string(8, '\xC4') + title + std::string(10, '\xC4') + "\xBF");
     EXPECT_EQ(at40.substr(41 * 8 + 1, 8), path(16));
     // Back at 80 x 25 the system's own geometry: the frame 4..75 on lines 5..18.
     const std::string& at80 = seen.back();

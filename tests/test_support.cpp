@@ -27,8 +27,10 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     // Make everything writable again so that read-only test directories go too.
-    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-        if (!it->is_symlink()) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(path_, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (!it->is_symlink())
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(path_, ec);
 }
 
@@ -45,8 +47,12 @@ std::string TempDir::write(const std::string& relative, const std::string& bytes
     return p;
 }
 
-std::string TempDir::read(const std::string& relative) const { return read_file(path_ + "/" + relative); }
-bool TempDir::exists(const std::string& relative) const { return file_exists(path_ + "/" + relative); }
+std::string TempDir::read(const std::string& relative) const {
+    return read_file(path_ + "/" + relative);
+}
+bool TempDir::exists(const std::string& relative) const {
+    return file_exists(path_ + "/" + relative);
+}
 
 std::string read_file(const std::string& host_path) {
     std::ifstream in(host_path, std::ios::binary);
@@ -65,7 +71,8 @@ bool file_exists(const std::string& host_path) {
     return lstat(host_path.c_str(), &st) == 0;
 }
 
-RunOutput run(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
+RunOutput run(const std::string& program, const std::vector<std::string>& args,
+              const RunOptions& options) {
     int out_pipe[2], err_pipe[2], in_pipe[2];
     if (pipe(out_pipe) || pipe(err_pipe) || pipe(in_pipe)) throw std::runtime_error("pipe failed");
     pid_t pid = fork();
@@ -75,7 +82,8 @@ RunOutput run(const std::string& program, const std::vector<std::string>& args, 
         dup2(in_pipe[0], 0);
         dup2(out_pipe[1], 1);
         dup2(err_pipe[1], 2);
-        for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], in_pipe[0], in_pipe[1]}) ::close(fd);
+        for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], in_pipe[0], in_pipe[1]})
+            ::close(fd);
         for (const auto& name : options.unset) unsetenv(name.c_str());
         for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
@@ -135,6 +143,8 @@ std::string drive_table(const std::vector<std::pair<char, std::string>>& drives)
 }
 
 std::string bin(const std::string& name) { return std::string(VRZ_BIN_DIR) + "/" + name; }
-std::string source(const std::string& relative) { return std::string(VRZ_SOURCE_DIR) + "/" + relative; }
+std::string source(const std::string& relative) {
+    return std::string(VRZ_SOURCE_DIR) + "/" + relative;
+}
 
 }  // namespace test

@@ -32,9 +32,9 @@ void write_file(const std::string& host_path, const std::string& bytes);
 bool file_exists(const std::string& host_path);
 
 struct RunOutput {
-    std::string out;   // standard output, exact bytes
-    std::string err;   // standard error, exact bytes
-    int code = -1;     // exit code, or 128 + signal
+    std::string out;  // standard output, exact bytes
+    std::string err;  // standard error, exact bytes
+    int code = -1;    // exit code, or 128 + signal
 };
 
 struct RunOptions {

@@ -62,9 +62,8 @@ TEST_F(Walk, ChainsFollowTheOrderOfCreation) {
         chain.emplace_back(n->name_view());
     // TB was added right after TA, before whichever of TA and TC the host lists second.
     std::vector<std::string> top = listed(drive.path());
-    std::vector<std::string> expected =
-        top[0] == "TA" ? std::vector<std::string>{"TA", "TB", "TC"}
-                       : std::vector<std::string>{"TC", "TA", "TB"};
+    std::vector<std::string> expected = top[0] == "TA" ? std::vector<std::string>{"TA", "TB", "TC"}
+                                                       : std::vector<std::string>{"TC", "TA", "TB"};
     EXPECT_EQ(chain, expected);
 }
 
@@ -134,10 +133,20 @@ TEST(ShortName, EightDotThree) {
         const char* name;
         bool is_short;
     } cases[] = {
-        {"", true},           {"A", true},          {"ABCDEFGH", true},  {"ABCDEFGHI", false},
-        {"ABC.DEF", true},    {"ABC.DEFG", false},  {"ABCDEFGH.ABC", true},
-        {"ABCDEFGHI.A", false}, {"A.B.C", true},    {"A.BCD.EFG", true}, {"A.BCDE.F", false},
-        {".X", true},         {"Program Files", false}, {"..", true},
+        {"", true},
+        {"A", true},
+        {"ABCDEFGH", true},
+        {"ABCDEFGHI", false},
+        {"ABC.DEF", true},
+        {"ABC.DEFG", false},
+        {"ABCDEFGH.ABC", true},
+        {"ABCDEFGHI.A", false},
+        {"A.B.C", true},
+        {"A.BCD.EFG", true},
+        {"A.BCDE.F", false},
+        {".X", true},
+        {"Program Files", false},
+        {"..", true},
     };
     for (const auto& c : cases) EXPECT_EQ(is_short_name(c.name), c.is_short) << c.name;
 }

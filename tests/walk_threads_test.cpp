@@ -54,9 +54,19 @@ void make_nested(const std::string& top, const std::string& name, int levels) {
 // Every kind of entry the walk meets: hidden, linked, unreadable (where the user's rights
 // allow), unrepresentable, deep, wide, long and too long for the path buffer.
 void make_varied_tree(const test::TempDir& drive) {
-    const char* names[] = {"TOOLS",    "Program Files", "a.b.c",     "\xc3\xbc" "ber",
-                           "Readme.d", "ABCDEFGHI",     "x",         "1999",
-                           "_under",   "TEMP.DIR",      "zeta zeta", "Mixed.Case.Name"};
+    const char* names[] = {"TOOLS",
+                           "Program Files",
+                           "a.b.c",
+                           "\xc3\xbc"
+                           "ber",
+                           "Readme.d",
+                           "ABCDEFGHI",
+                           "x",
+                           "1999",
+                           "_under",
+                           "TEMP.DIR",
+                           "zeta zeta",
+                           "Mixed.Case.Name"};
     for (const char* name : names) {
         drive.mkdir(std::string(name) + "/SUB/DEEPER");
         drive.mkdir(std::string(name) + "/Other");
@@ -256,8 +266,8 @@ TEST_F(WalkThreads, TheSettingTakesANumberFromOneTo256) {
     struct Case {
         const char* value;
         int threads;  // 0: malformed
-    } cases[] = {{"1", 1}, {"2", 2}, {"8", 8}, {"256", 256}, {"0", 0},   {"257", 0},
-                 {"-1", 0}, {"two", 0}, {"2x", 0}, {" 2", 0}, {"99999999999", 0}};
+    } cases[] = {{"1", 1},  {"2", 2},   {"8", 8},  {"256", 256}, {"0", 0},          {"257", 0},
+                 {"-1", 0}, {"two", 0}, {"2x", 0}, {" 2", 0},    {"99999999999", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         env.set("VRZ_WALK_THREADS", c.value);
@@ -270,7 +280,8 @@ TEST_F(WalkThreads, TheSettingTakesANumberFromOneTo256) {
             EXPECT_EXIT(finder.update_database("E:\\", "P:\\DRV_E.VRZ"),
                         testing::ExitedWithCode(12),
                         "^\nFehler : Ein Schalter wurde nicht angegeben oder ist illegal  "
-                        "\\(VRZ_WALK_THREADS=" + std::string(c.value) + "\\)\n$");
+                        "\\(VRZ_WALK_THREADS=" +
+                            std::string(c.value) + "\\)\n$");
         }
     }
     // Unset or empty: every processor the process may use.

@@ -108,7 +108,8 @@ ScriptOutcome run_cd_script(std::string_view dos_script_path) {
     File file;
     ScriptOutcome outcome;
     if (file.open_read(dos_script_path) != FileStatus::ok) {
-        outcome.error = "The system cannot find the file specified: " + std::string(dos_script_path);
+        outcome.error =
+            "The system cannot find the file specified: " + std::string(dos_script_path);
         return outcome;
     }
     std::string text;

@@ -64,7 +64,8 @@ public:
         return file_.create(*file) == platform::FileStatus::ok;
     }
     bool write(std::string_view text) {
-        if (to_file_) return file_.write(text.data(), text.size()) == static_cast<long>(text.size());
+        if (to_file_)
+            return file_.write(text.data(), text.size()) == static_cast<long>(text.size());
         platform::write_stdout(text);
         return true;
     }
@@ -126,7 +127,8 @@ int run_cd(const std::vector<std::string>& arguments, Output& out) {
 // directory it leaves the caller in, for a shell function to change to.
 bool names_script(std::string_view line) {
     line = trim_blanks(first_line(line));
-    if (line.size() >= 2 && line.front() == '"' && line.back() == '"') line = line.substr(1, line.size() - 2);
+    if (line.size() >= 2 && line.front() == '"' && line.back() == '"')
+        line = line.substr(1, line.size() - 2);
     return line.size() > 4 && same_letters(line.substr(line.size() - 4), ".cmd");
 }
 

@@ -23,7 +23,7 @@ namespace {
 constexpr int default_text_limit = 32;
 
 class PushButton : public Fl_Button {
-  public:
+public:
     PushButton(const PixelRect& r, bool is_default)
         : Fl_Button(r.x, r.y, r.w, r.h), default_(is_default) {}
 
@@ -38,7 +38,7 @@ class PushButton : public Fl_Button {
         return Fl_Button::handle(event);
     }
 
-  protected:
+protected:
     void draw() override {
         Fl_Button::draw();
         // The default button wears a dark frame.
@@ -48,24 +48,21 @@ class PushButton : public Fl_Button {
         }
     }
 
-  private:
+private:
     bool default_;
 };
 
 void button_pressed(Fl_Widget*, void* data) {
     const HWND hwnd = handle_of(data);
     const WindowRecord* record = find_window(hwnd);
-    if (!record)
-        return;
+    if (!record) return;
     WinPostMsg(record->owner, WM_COMMAND, MPFROMSHORT(static_cast<SHORT>(record->id)),
                MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
 }
 
 SelectionMode selection_mode(ULONG style) {
-    if (style & LS_EXTENDEDSEL)
-        return SelectionMode::extended;
-    if (style & LS_MULTIPLESEL)
-        return SelectionMode::multiple;
+    if (style & LS_EXTENDEDSEL) return SelectionMode::extended;
+    if (style & LS_MULTIPLESEL) return SelectionMode::multiple;
     return SelectionMode::single;
 }
 
@@ -73,7 +70,7 @@ SelectionMode selection_mode(ULONG style) {
 // ListSelection's, and keys and clicks go to it. The browser is a multi-browser in every
 // mode, so that it never drops a selection on its own.
 class ListBox : public Fl_Browser {
-  public:
+public:
     ListBox(const PixelRect& r, HWND hwnd, SelectionMode mode)
         : Fl_Browser(r.x, r.y, r.w, r.h), selection_state(mode), hwnd_(hwnd) {
         type(FL_MULTI_BROWSER);
@@ -108,8 +105,7 @@ class ListBox : public Fl_Browser {
     int handle(int event) override {
         switch (event) {
         case FL_KEYBOARD:
-            if (key())
-                return 1;
+            if (key()) return 1;
             break;
         case FL_PUSH:
             if (in_rows()) {
@@ -136,30 +132,28 @@ class ListBox : public Fl_Browser {
         return Fl_Browser::handle(event);
     }
 
-  protected:
+protected:
     // The cursor wears a dotted frame in the colour that stands out on its row, shown
     // while the list has the focus. Drawn over the rows, so that it is not covered.
     void draw() override {
         Fl_Browser::draw();
         const int cursor = selection_state.cursor();
-        if (Fl::focus() != this || cursor < 0)
-            return;
+        if (Fl::focus() != this || cursor < 0) return;
         int X, Y, W, H;
         bbox(X, Y, W, H);
         const int height = row_height();
         const int top = Y + cursor * height - position();
-        if (top + height <= Y || top >= Y + H)
-            return;
+        if (top + height <= Y || top >= Y + H) return;
         fl_push_clip(X, Y, W, H);
         const Fl_Color row = selection_state.selected(cursor) ? selection_color() : color();
         fl_color(fl_contrast(FL_BLACK, row));
         fl_line_style(FL_DOT);
-        fl_rect(X + 1, top + 1, W - 2, height - 2); // inside the row, not on its neighbours
+        fl_rect(X + 1, top + 1, W - 2, height - 2);  // inside the row, not on its neighbours
         fl_line_style(0);
         fl_pop_clip();
     }
 
-  private:
+private:
     int selection_line() const {
         void* item = selection();
         return item ? lineno(item) : 0;
@@ -181,8 +175,7 @@ class ListBox : public Fl_Browser {
     template <class Change> void after_input(Change change) {
         change();
         show_selection();
-        if (selection_state.cursor() >= 0)
-            make_visible(selection_state.cursor() + 1);
+        if (selection_state.cursor() >= 0) make_visible(selection_state.cursor() + 1);
         redraw();
     }
 
@@ -221,11 +214,9 @@ class ListBox : public Fl_Browser {
 
     void press() {
         take_focus();
-        if (Fl::event_button() != FL_LEFT_MOUSE)
-            return;
+        if (Fl::event_button() != FL_LEFT_MOUSE) return;
         const void* item = find_item(Fl::event_y());
-        if (!item)
-            return;
+        if (!item) return;
         const int index = lineno(const_cast<void*>(item)) - 1;
         // The second press of a double click only confirms what the first one chose.
         if (Fl::event_clicks() > 0) {
@@ -242,27 +233,24 @@ class ListBox : public Fl_Browser {
     // inside its own event handling here.
     void notify(USHORT code) {
         const WindowRecord* record = find_window(hwnd_);
-        if (!record)
-            return;
+        if (!record) return;
         WinPostMsg(record->owner, WM_CONTROL,
                    MPFROM2SHORT(static_cast<SHORT>(record->id), static_cast<SHORT>(code)),
                    MPFROMLONG(hwnd_));
     }
     HWND hwnd_;
-    bool pressed_ = false; // a press in the rows that a drag may extend
+    bool pressed_ = false;  // a press in the rows that a drag may extend
 };
 
 ListBox* list_box_of(HWND hwnd) {
     WindowRecord* record = find_window(hwnd);
-    if (!record || record->kind != WindowKind::list_box)
-        return nullptr;
+    if (!record || record->kind != WindowKind::list_box) return nullptr;
     return static_cast<ListBox*>(record->widget);
 }
 
 MRESULT list_box_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     ListBox* list = list_box_of(hwnd);
-    if (!list)
-        return nullptr;
+    if (!list) return nullptr;
     const int count = static_cast<int>(list->items.size());
     switch (msg) {
     case LM_INSERTITEM: {
@@ -294,16 +282,14 @@ MRESULT list_box_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case LM_QUERYSELECTION: {
         const auto after = static_cast<SHORT>(SHORT1FROMMP(mp1));
         for (int i = (after == LIT_FIRST ? 0 : after + 1); i >= 0 && i < count; ++i)
-            if (list->selection_state.selected(i))
-                return MRFROMLONG(i);
+            if (list->selection_state.selected(i)) return MRFROMLONG(i);
         return MRFROMLONG(LIT_NONE);
     }
     case LM_QUERYITEMTEXT: {
         const auto index = static_cast<SHORT>(SHORT1FROMMP(mp1));
         const int limit = SHORT2FROMMP(mp1);
         char* buffer = static_cast<char*>(PVOIDFROMMP(mp2));
-        if (index < 0 || index >= count || !buffer || limit <= 0)
-            return MRFROMLONG(0);
+        if (index < 0 || index >= count || !buffer || limit <= 0) return MRFROMLONG(0);
         const std::size_t n = copy_text(list->items[static_cast<std::size_t>(index)], buffer,
                                         static_cast<std::size_t>(limit));
         return MRFROMLONG(static_cast<std::intptr_t>(n));
@@ -383,7 +369,7 @@ std::string rect_text(const Fl_Widget* w) {
            "," + std::to_string(w->h());
 }
 
-} // namespace
+}  // namespace
 
 HWND create_control(WindowRecord& dialog, const DialogItem& item, const PixelRect& rect) {
     WindowRecord& control = create_window(kind_of(item.window_class));
@@ -394,10 +380,8 @@ HWND create_control(WindowRecord& dialog, const DialogItem& item, const PixelRec
     control.proc = proc_of(item.window_class);
     control.widget = make_widget(item, rect, control.hwnd);
     if (control.widget) {
-        if (!(item.style & WS_TABSTOP))
-            control.widget->clear_visible_focus();
-        if (!(item.style & WS_VISIBLE))
-            control.widget->hide();
+        if (!(item.style & WS_TABSTOP)) control.widget->clear_visible_focus();
+        if (!(item.style & WS_VISIBLE)) control.widget->hide();
     }
     return control.hwnd;
 }
@@ -416,8 +400,7 @@ std::string control_text(const WindowRecord& control) {
 }
 
 void trace_control(const WindowRecord& control) {
-    if (!control.widget)
-        return;
+    if (!control.widget) return;
     std::string line = "control " + std::to_string(control.id) + " ";
     switch (control.kind) {
     case WindowKind::entry_field: {

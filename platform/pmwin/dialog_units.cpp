@@ -16,10 +16,6 @@ PixelRect dialog_rect_to_pixels(const DialogUnits& units, int x, int y, int cx, 
     return {left, parent_height - top, right - left, top - bottom};
 }
 
-int fltk_top_from_pm_y(int screen_height, int pm_y, int h) {
-    return screen_height - pm_y - h;
-}
+int fltk_top_from_pm_y(int screen_height, int pm_y, int h) { return screen_height - pm_y - h; }
 
-int pm_y_from_fltk_top(int screen_height, int fltk_y, int h) {
-    return screen_height - fltk_y - h;
-}
+int pm_y_from_fltk_top(int screen_height, int fltk_y, int h) { return screen_height - fltk_y - h; }

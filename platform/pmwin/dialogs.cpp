@@ -67,8 +67,7 @@ HWND load_dialog(HWND owner, PFNWP proc, HMODULE resources, ULONG id, PVOID para
     window->copy_label(platform::cp850_for_display(dialog.text).c_str());
     window->xclass("pm-vrz");
     window->set_modal();
-    if (!(frame.frame_flags & FCF_TITLEBAR))
-        window->border(0);
+    if (!(frame.frame_flags & FCF_TITLEBAR)) window->border(0);
     dialog.widget = window;
     for (std::size_t i = 1; i < tmpl->item_count; ++i) {
         const DialogItem& item = tmpl->items[i];
@@ -82,17 +81,14 @@ HWND load_dialog(HWND owner, PFNWP proc, HMODULE resources, ULONG id, PVOID para
     Fl_Widget* focus = first_tab_stop(dialog);
     const bool focus_set = WinSendMsg(hwnd, WM_INITDLG, nullptr, params) != nullptr;
     WindowRecord* record = find_window(hwnd);
-    if (!record)
-        return NULLHANDLE;
+    if (!record) return NULLHANDLE;
     if ((record->style & WS_VISIBLE) && !record->dismissed) {
         window->show();
-        if (!focus_set && focus)
-            focus->take_focus();
+        if (!focus_set && focus) focus->take_focus();
         if (trace_enabled()) {
             trace_line("dialog " + std::to_string(id) + " shown at " + position_text(hwnd));
             for (HWND child : record->children)
-                if (const WindowRecord* control = find_window(child))
-                    trace_control(*control);
+                if (const WindowRecord* control = find_window(child)) trace_control(*control);
         }
     }
     return hwnd;
@@ -103,10 +99,8 @@ ULONG process_dialog(HWND hwnd) {
     QMSG msg{};
     while (true) {
         WindowRecord* record = find_window(hwnd);
-        if (!record)
-            return DID_ERROR;
-        if (record->dismissed)
-            return record->result;
+        if (!record) return DID_ERROR;
+        if (record->dismissed) return record->result;
         if (!WinGetMsg(NULLHANDLE, &msg, NULLHANDLE, 0, 0)) {
             // The application is ending: the dialog goes, and the loop outside sees the
             // quit message too.
@@ -118,13 +112,12 @@ ULONG process_dialog(HWND hwnd) {
     }
 }
 
-} // namespace
+}  // namespace
 
 ULONG WinDlgBox(HWND, HWND owner, PFNWP dialog_proc, HMODULE resources, ULONG dialog_id,
                 PVOID create_params) {
     const HWND hwnd = load_dialog(owner, dialog_proc, resources, dialog_id, create_params);
-    if (!hwnd)
-        return DID_ERROR;
+    if (!hwnd) return DID_ERROR;
     const ULONG result = process_dialog(hwnd);
     WinDestroyWindow(hwnd);
     return result;
@@ -132,15 +125,13 @@ ULONG WinDlgBox(HWND, HWND owner, PFNWP dialog_proc, HMODULE resources, ULONG di
 
 BOOL WinDismissDlg(HWND hwnd, ULONG result) {
     WindowRecord* record = find_window(hwnd);
-    if (!record || record->kind != WindowKind::dialog)
-        return FALSE;
+    if (!record || record->kind != WindowKind::dialog) return FALSE;
     if (trace_enabled() && !record->dismissed)
         trace_line("dialog " + std::to_string(record->template_id) + " dismissed " +
                    std::to_string(result) + " at " + position_text(hwnd));
     record->dismissed = true;
     record->result = result;
-    if (Fl_Window* window = top_level_window(*record))
-        window->hide();
+    if (Fl_Window* window = top_level_window(*record)) window->hide();
     return TRUE;
 }
 

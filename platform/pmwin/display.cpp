@@ -12,24 +12,18 @@ bool display_open = false;
 }
 
 bool open_display() {
-    if (display_open)
-        return true;
+    if (display_open) return true;
     // FLTK ends the process when it cannot open a display itself; asking X first lets
     // the caller report the failure.
     Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
+    if (!display) return false;
     fl_open_display(display);
     display_open = true;
     return true;
 }
 
-int screen_width() {
-    return DisplayWidth(fl_display, fl_screen);
-}
-int screen_height() {
-    return DisplayHeight(fl_display, fl_screen);
-}
+int screen_width() { return DisplayWidth(fl_display, fl_screen); }
+int screen_height() { return DisplayHeight(fl_display, fl_screen); }
 
 void work_area(int& width, int& height) {
     int x = 0, y = 0;

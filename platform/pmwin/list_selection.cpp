@@ -14,34 +14,27 @@ void ListSelection::insert(int index) {
     if (cursor_ < 0)
         cursor_ = anchor_ = 0;
     else {
-        if (index <= cursor_ && size() > 1)
-            ++cursor_;
-        if (index <= anchor_ && size() > 1)
-            ++anchor_;
+        if (index <= cursor_ && size() > 1) ++cursor_;
+        if (index <= anchor_ && size() > 1) ++anchor_;
     }
 }
 
 bool ListSelection::set(int index, bool select) {
-    if (index < 0 || index >= size())
-        return false;
+    if (index < 0 || index >= size()) return false;
     if (!select) {
         selected_[static_cast<std::size_t>(index)] = false;
         return true;
     }
-    if (mode_ == SelectionMode::single)
-        std::fill(selected_.begin(), selected_.end(), false);
+    if (mode_ == SelectionMode::single) std::fill(selected_.begin(), selected_.end(), false);
     selected_[static_cast<std::size_t>(index)] = true;
     cursor_ = anchor_ = index;
     return true;
 }
 
-void ListSelection::clear() {
-    std::fill(selected_.begin(), selected_.end(), false);
-}
+void ListSelection::clear() { std::fill(selected_.begin(), selected_.end(), false); }
 
 void ListSelection::move(CursorMove move, KeyState keys, int page) {
-    if (size() == 0)
-        return;
+    if (size() == 0) return;
     page = std::max(page, 1);
     int target = cursor_;
     switch (move) {
@@ -70,7 +63,7 @@ void ListSelection::move(CursorMove move, KeyState keys, int page) {
         select_only(cursor_);
         break;
     case SelectionMode::multiple:
-        break; // the cursor moves alone; Space selects
+        break;  // the cursor moves alone; Space selects
     case SelectionMode::extended:
         if (keys.shift)
             select_range(anchor_, cursor_, keys.ctrl);
@@ -81,8 +74,7 @@ void ListSelection::move(CursorMove move, KeyState keys, int page) {
 }
 
 void ListSelection::space(KeyState keys) {
-    if (size() == 0)
-        return;
+    if (size() == 0) return;
     switch (mode_) {
     case SelectionMode::single:
         select_only(cursor_);
@@ -100,8 +92,7 @@ void ListSelection::space(KeyState keys) {
 }
 
 void ListSelection::click(int index, KeyState keys) {
-    if (index < 0 || index >= size())
-        return;
+    if (index < 0 || index >= size()) return;
     cursor_ = index;
     switch (mode_) {
     case SelectionMode::single:
@@ -122,8 +113,7 @@ void ListSelection::click(int index, KeyState keys) {
 }
 
 void ListSelection::drag(int index) {
-    if (index < 0 || index >= size() || index == cursor_)
-        return;
+    if (index < 0 || index >= size() || index == cursor_) return;
     cursor_ = index;
     if (mode_ == SelectionMode::extended)
         select_range(anchor_, index, false);
@@ -138,10 +128,8 @@ void ListSelection::select_only(int index) {
 }
 
 void ListSelection::select_range(int from, int to, bool keep_others) {
-    if (from < 0)
-        from = to;
-    if (!keep_others)
-        std::fill(selected_.begin(), selected_.end(), false);
+    if (from < 0) from = to;
+    if (!keep_others) std::fill(selected_.begin(), selected_.end(), false);
     for (int i = std::min(from, to); i <= std::max(from, to); ++i)
         selected_[static_cast<std::size_t>(i)] = true;
 }

@@ -6,10 +6,10 @@
 #include <vector>
 
 enum class SelectionMode {
-    single,   // one item at a time (no selection style)
-    multiple, // LS_MULTIPLESEL alone: every item toggles on its own
-    extended, // LS_EXTENDEDSEL: a click or an arrow selects one item; Shift extends,
-              // Ctrl adds to or takes from the selection
+    single,    // one item at a time (no selection style)
+    multiple,  // LS_MULTIPLESEL alone: every item toggles on its own
+    extended,  // LS_EXTENDEDSEL: a click or an arrow selects one item; Shift extends,
+               // Ctrl adds to or takes from the selection
 };
 
 // The cursor keys of a list box.
@@ -21,7 +21,7 @@ struct KeyState {
 };
 
 class ListSelection {
-  public:
+public:
     explicit ListSelection(SelectionMode mode) : mode_(mode) {}
 
     SelectionMode mode() const { return mode_; }
@@ -50,7 +50,7 @@ class ListSelection {
     // an extended list selects from the anchor to that item.
     void drag(int index);
 
-  private:
+private:
     void select_only(int index);
     void select_range(int from, int to, bool keep_others);
     void toggle(int index);

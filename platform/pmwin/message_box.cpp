@@ -17,10 +17,10 @@ namespace {
 
 // A red disc with a white bar: the sign for an error that stops the work.
 class CriticalIcon : public Fl_Widget {
-  public:
+public:
     CriticalIcon(int x, int y, int size) : Fl_Widget(x, y, size, size) {}
 
-  protected:
+protected:
     void draw() override {
         fl_color(FL_DARK_RED);
         fl_pie(x(), y(), w(), h(), 0, 360);
@@ -31,11 +31,9 @@ class CriticalIcon : public Fl_Widget {
     }
 };
 
-void close_box(Fl_Widget*, void* data) {
-    *static_cast<bool*>(data) = true;
-}
+void close_box(Fl_Widget*, void* data) { *static_cast<bool*>(data) = true; }
 
-} // namespace
+}  // namespace
 
 ULONG WinMessageBox(HWND, HWND, PCSZ text, PCSZ caption, ULONG, ULONG style) {
     const std::string body = text ? text : "";
@@ -58,8 +56,7 @@ ULONG WinMessageBox(HWND, HWND, PCSZ text, PCSZ caption, ULONG, ULONG style) {
     auto* window = new Fl_Double_Window(width, height);
     window->copy_label(platform::cp850_for_display(title).c_str());
     window->xclass("pm-vrz");
-    if (icon)
-        new CriticalIcon(margin, margin + (content_h - icon) / 2, icon);
+    if (icon) new CriticalIcon(margin, margin + (content_h - icon) / 2, icon);
     auto* label = new Fl_Box(margin + (icon ? icon + margin : 0), margin, text_w, content_h);
     label->copy_label(shown_body.c_str());
     label->labelfont(dialog_font);
@@ -75,8 +72,7 @@ ULONG WinMessageBox(HWND, HWND, PCSZ text, PCSZ caption, ULONG, ULONG style) {
     window->set_modal();
     window->position((screen_width() - width) / 2, (screen_height() - height) / 2);
     window->show();
-    while (!done)
-        Fl::wait(1e20);
+    while (!done) Fl::wait(1e20);
     window->hide();
     delete window;
     return MBID_OK;

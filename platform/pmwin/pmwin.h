@@ -53,34 +53,20 @@ constexpr HWND HWND_TOP = 3;
 constexpr HWND HWND_BOTTOM = 4;
 
 // Message parameters carry two 16-bit halves, a 32-bit value or a pointer.
-inline MPARAM MPFROMLONG(std::intptr_t l) {
-    return reinterpret_cast<MPARAM>(l);
-}
-inline MPARAM MPFROMP(const void* p) {
-    return const_cast<void*>(p);
-}
-inline MPARAM MPFROMSHORT(SHORT s) {
-    return MPFROMLONG(static_cast<USHORT>(s));
-}
+inline MPARAM MPFROMLONG(std::intptr_t l) { return reinterpret_cast<MPARAM>(l); }
+inline MPARAM MPFROMP(const void* p) { return const_cast<void*>(p); }
+inline MPARAM MPFROMSHORT(SHORT s) { return MPFROMLONG(static_cast<USHORT>(s)); }
 inline MPARAM MPFROM2SHORT(SHORT low, SHORT high) {
     return MPFROMLONG(static_cast<std::intptr_t>(static_cast<USHORT>(low)) |
                       (static_cast<std::intptr_t>(static_cast<USHORT>(high)) << 16));
 }
-inline std::intptr_t LONGFROMMP(MPARAM mp) {
-    return reinterpret_cast<std::intptr_t>(mp);
-}
-inline USHORT SHORT1FROMMP(MPARAM mp) {
-    return static_cast<USHORT>(LONGFROMMP(mp) & 0xFFFF);
-}
+inline std::intptr_t LONGFROMMP(MPARAM mp) { return reinterpret_cast<std::intptr_t>(mp); }
+inline USHORT SHORT1FROMMP(MPARAM mp) { return static_cast<USHORT>(LONGFROMMP(mp) & 0xFFFF); }
 inline USHORT SHORT2FROMMP(MPARAM mp) {
     return static_cast<USHORT>((LONGFROMMP(mp) >> 16) & 0xFFFF);
 }
-inline void* PVOIDFROMMP(MPARAM mp) {
-    return mp;
-}
-inline MRESULT MRFROMLONG(std::intptr_t l) {
-    return reinterpret_cast<MRESULT>(l);
-}
+inline void* PVOIDFROMMP(MPARAM mp) { return mp; }
+inline MRESULT MRFROMLONG(std::intptr_t l) { return reinterpret_cast<MRESULT>(l); }
 inline USHORT SHORT1FROMMR(MRESULT mr) {
     return static_cast<USHORT>(reinterpret_cast<std::intptr_t>(mr) & 0xFFFF);
 }

@@ -55,16 +55,14 @@ std::uint32_t fnv1a(const std::string& bytes) {
 }
 
 void put_number(std::string& out, std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
 class Reader {
-  public:
+public:
     explicit Reader(const std::string& bytes) : bytes_(bytes) {}
     bool number(std::uint64_t& value, int bytes) {
-        if (bytes_.size() - pos_ < static_cast<std::size_t>(bytes))
-            return false;
+        if (bytes_.size() - pos_ < static_cast<std::size_t>(bytes)) return false;
         value = 0;
         for (int i = 0; i < bytes; ++i)
             value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[pos_ + i]))
@@ -73,15 +71,14 @@ class Reader {
         return true;
     }
     bool text(std::string& out, std::uint64_t length) {
-        if (bytes_.size() - pos_ < length)
-            return false;
+        if (bytes_.size() - pos_ < length) return false;
         out.assign(bytes_, pos_, length);
         pos_ += length;
         return true;
     }
     std::size_t position() const { return pos_; }
 
-  private:
+private:
     const std::string& bytes_;
     std::size_t pos_ = 0;
 };
@@ -109,28 +106,22 @@ std::optional<Entries> decode(const std::string& bytes) {
     std::uint64_t stored = 0;
     std::string skipped;
     check.text(skipped, body.size());
-    if (!check.number(stored, 4) || stored != fnv1a(body))
-        return std::nullopt;
+    if (!check.number(stored, 4) || stored != fnv1a(body)) return std::nullopt;
 
     Reader in(body);
     in.text(skipped, sizeof magic);
     std::uint64_t count = 0;
-    if (!in.number(count, 4))
-        return std::nullopt;
+    if (!in.number(count, 4)) return std::nullopt;
     Entries entries;
     for (std::uint64_t i = 0; i < count; ++i) {
         std::uint64_t length = 0;
         std::string application, key, value;
-        if (!in.number(length, 2) || !in.text(application, length))
-            return std::nullopt;
-        if (!in.number(length, 2) || !in.text(key, length))
-            return std::nullopt;
-        if (!in.number(length, 4) || !in.text(value, length))
-            return std::nullopt;
+        if (!in.number(length, 2) || !in.text(application, length)) return std::nullopt;
+        if (!in.number(length, 2) || !in.text(key, length)) return std::nullopt;
+        if (!in.number(length, 4) || !in.text(value, length)) return std::nullopt;
         entries[{application, key}] = value;
     }
-    if (in.position() != body.size())
-        return std::nullopt;
+    if (in.position() != body.size()) return std::nullopt;
     return entries;
 }
 
@@ -139,8 +130,7 @@ enum class ReadResult { ok, missing, failed };
 ReadResult read_whole(const std::string& path, std::string& bytes) {
     // O_NONBLOCK: a FIFO in the profile's place must not hold the program up.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? ReadResult::missing : ReadResult::failed;
+    if (fd < 0) return errno == ENOENT ? ReadResult::missing : ReadResult::failed;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
         static_cast<std::size_t>(st.st_size) > largest_file) {
@@ -151,14 +141,12 @@ ReadResult read_whole(const std::string& path, std::string& bytes) {
     char buffer[4096];
     while (true) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
             return ReadResult::failed;
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(n));
         if (bytes.size() > largest_file) {
             ::close(fd);
@@ -173,7 +161,8 @@ ReadResult read_whole(const std::string& path, std::string& bytes) {
 // so that a reader sees the old file or the new one, never a part.
 bool replace_file(const std::string& path, const std::string& bytes) {
     platform::AtomicFile out;
-    if (out.create_host(path, platform::AtomicFile::ReadOnlyTarget::replace) != platform::FileStatus::ok)
+    if (out.create_host(path, platform::AtomicFile::ReadOnlyTarget::replace) !=
+        platform::FileStatus::ok)
         return false;
     platform::File& file = out.file();
     if (file.write(bytes.data(), bytes.size()) != static_cast<long>(bytes.size()) ||
@@ -187,14 +176,12 @@ Profile* find_profile(HINI hini) {
     return it == open_profiles().end() ? nullptr : it->second.get();
 }
 
-} // namespace
+}  // namespace
 
 HINI PrfOpenProfile(HAB, PCSZ file_name) {
-    if (!file_name)
-        return NULLHANDLE;
+    if (!file_name) return NULLHANDLE;
     auto host = platform::host_path(file_name);
-    if (!host)
-        return NULLHANDLE;
+    if (!host) return NULLHANDLE;
     auto profile = std::make_unique<Profile>();
     profile->host_path = *host;
     std::string bytes;
@@ -205,8 +192,7 @@ HINI PrfOpenProfile(HAB, PCSZ file_name) {
         return NULLHANDLE;
     case ReadResult::ok: {
         auto entries = decode(bytes);
-        if (!entries)
-            return NULLHANDLE;
+        if (!entries) return NULLHANDLE;
         profile->entries = std::move(*entries);
         break;
     }
@@ -216,35 +202,27 @@ HINI PrfOpenProfile(HAB, PCSZ file_name) {
     return hini;
 }
 
-BOOL PrfCloseProfile(HINI hini) {
-    return open_profiles().erase(hini) ? TRUE : FALSE;
-}
+BOOL PrfCloseProfile(HINI hini) { return open_profiles().erase(hini) ? TRUE : FALSE; }
 
 BOOL PrfQueryProfileData(HINI hini, PCSZ application, PCSZ key, PVOID buffer, ULONG* length) {
     Profile* profile = find_profile(hini);
-    if (!profile || !application || !key || !length)
-        return FALSE;
+    if (!profile || !application || !key || !length) return FALSE;
     auto it = profile->entries.find({application, key});
-    if (it == profile->entries.end())
-        return FALSE;
+    if (it == profile->entries.end()) return FALSE;
     const ULONG count = std::min<ULONG>(*length, static_cast<ULONG>(it->second.size()));
-    if (buffer)
-        std::memcpy(buffer, it->second.data(), count);
+    if (buffer) std::memcpy(buffer, it->second.data(), count);
     *length = count;
     return TRUE;
 }
 
 BOOL PrfWriteProfileData(HINI hini, PCSZ application, PCSZ key, const void* data, ULONG length) {
     Profile* profile = find_profile(hini);
-    if (!profile || !application || !key || (!data && length))
-        return FALSE;
-    if (std::strlen(application) > 0xFFFF || std::strlen(key) > 0xFFFF)
-        return FALSE;
+    if (!profile || !application || !key || (!data && length)) return FALSE;
+    if (std::strlen(application) > 0xFFFF || std::strlen(key) > 0xFFFF) return FALSE;
     Entries updated = profile->entries;
     updated[{application, key}] =
         length ? std::string(static_cast<const char*>(data), length) : std::string();
-    if (!replace_file(profile->host_path, encode(updated)))
-        return FALSE;
+    if (!replace_file(profile->host_path, encode(updated))) return FALSE;
     profile->entries = std::move(updated);
     return TRUE;
 }

@@ -20,7 +20,7 @@ struct DialogItem {
     USHORT id;
     SHORT x, y, cx, cy;
     ULONG style;
-    ULONG frame_flags; // the frame only
+    ULONG frame_flags;  // the frame only
     PCSZ text;
 };
 
@@ -35,7 +35,7 @@ struct MenuItem {
     USHORT id;
     ULONG style;
     ULONG attributes;
-    PCSZ text; // "~" marks the mnemonic
+    PCSZ text;  // "~" marks the mnemonic
 };
 
 struct MenuTemplate {

@@ -16,11 +16,11 @@
 namespace {
 
 class SpinButton : public Fl_Widget {
-  public:
+public:
     SpinButton(const PixelRect& r, bool left_justified)
         : Fl_Widget(r.x, r.y, r.w, r.h), left_(left_justified) {}
 
-    std::vector<std::string> values; // as the program gave them
+    std::vector<std::string> values;  // as the program gave them
     std::size_t current = 0;
 
     const std::string& value() const {
@@ -30,8 +30,7 @@ class SpinButton : public Fl_Widget {
 
     // Up goes to the next value, down to the one before; both wrap around.
     void step(int direction) {
-        if (values.empty())
-            return;
+        if (values.empty()) return;
         const std::size_t n = values.size();
         current = direction > 0 ? (current + 1) % n : (current + n - 1) % n;
         redraw();
@@ -40,10 +39,8 @@ class SpinButton : public Fl_Widget {
     int handle(int event) override {
         switch (event) {
         case FL_PUSH:
-            if (Fl::visible_focus() && visible_focus())
-                Fl::focus(this);
-            if (Fl::event_x() >= arrows_x())
-                step(Fl::event_y() < y() + h() / 2 ? 1 : -1);
+            if (Fl::visible_focus() && visible_focus()) Fl::focus(this);
+            if (Fl::event_x() >= arrows_x()) step(Fl::event_y() < y() + h() / 2 ? 1 : -1);
             return 1;
         case FL_KEYBOARD:
             if (Fl::event_key() == FL_Up)
@@ -62,7 +59,7 @@ class SpinButton : public Fl_Widget {
         }
     }
 
-  protected:
+protected:
     void draw() override {
         const int field_w = arrows_x() - x();
         draw_box(FL_DOWN_BOX, x(), y(), field_w, h(), FL_BACKGROUND2_COLOR);
@@ -75,8 +72,7 @@ class SpinButton : public Fl_Widget {
                 static_cast<Fl_Align>((left_ ? FL_ALIGN_LEFT : FL_ALIGN_RIGHT) | FL_ALIGN_INSIDE |
                                       FL_ALIGN_CLIP));
         fl_pop_clip();
-        if (Fl::focus() == this)
-            draw_focus(FL_DOWN_BOX, x(), y(), field_w, h());
+        if (Fl::focus() == this) draw_focus(FL_DOWN_BOX, x(), y(), field_w, h());
         const int aw = x() + w() - arrows_x();
         const int half = h() / 2;
         draw_box(FL_UP_BOX, arrows_x(), y(), aw, half, FL_BACKGROUND_COLOR);
@@ -86,7 +82,7 @@ class SpinButton : public Fl_Widget {
         arrow(arrows_x() + aw / 2, y() + half + (h() - half) / 2, false);
     }
 
-  private:
+private:
     int arrows_x() const { return x() + w() - std::max(12, h() * 3 / 4); }
 
     static void arrow(int cx, int cy, bool up) {
@@ -102,12 +98,11 @@ class SpinButton : public Fl_Widget {
 
 SpinButton* spin_button_of(HWND hwnd) {
     WindowRecord* record = find_window(hwnd);
-    if (!record || record->kind != WindowKind::spin_button)
-        return nullptr;
+    if (!record || record->kind != WindowKind::spin_button) return nullptr;
     return static_cast<SpinButton*>(record->widget);
 }
 
-} // namespace
+}  // namespace
 
 Fl_Widget* create_spin_button(const DialogItem& item, const PixelRect& rect) {
     // Only the read-only kind over an array of texts is known; the field never takes
@@ -117,8 +112,7 @@ Fl_Widget* create_spin_button(const DialogItem& item, const PixelRect& rect) {
 
 MRESULT spin_button_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     SpinButton* spin = spin_button_of(hwnd);
-    if (!spin)
-        return nullptr;
+    if (!spin) return nullptr;
     switch (msg) {
     case SPBM_SETARRAY: {
         const auto* texts = static_cast<const char* const*>(PVOIDFROMMP(mp1));
@@ -133,8 +127,7 @@ MRESULT spin_button_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case SPBM_QUERYVALUE: {
         char* buffer = static_cast<char*>(PVOIDFROMMP(mp1));
         const std::size_t size = SHORT1FROMMP(mp2);
-        if (!buffer || size == 0)
-            return MRFROMLONG(FALSE);
+        if (!buffer || size == 0) return MRFROMLONG(FALSE);
         copy_text(spin->value(), buffer, size);
         return MRFROMLONG(TRUE);
     }
@@ -146,7 +139,6 @@ MRESULT spin_button_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 std::string spin_button_trace(const WindowRecord& control) {
     const auto* spin = static_cast<const SpinButton*>(control.widget);
     std::string line = "value " + spin->value() + " of";
-    for (const auto& v : spin->values)
-        line += " " + v;
+    for (const auto& v : spin->values) line += " " + v;
     return line;
 }

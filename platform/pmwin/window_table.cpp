@@ -17,7 +17,7 @@ std::map<HWND, std::unique_ptr<WindowRecord>>& records() {
 // are never reused within a run, so a stale handle finds nothing.
 HWND next_handle = 0x100;
 
-} // namespace
+}  // namespace
 
 WindowRecord& create_window(WindowKind kind) {
     auto record = std::make_unique<WindowRecord>();
@@ -33,12 +33,9 @@ WindowRecord* find_window(HWND hwnd) {
     return it == records().end() ? nullptr : it->second.get();
 }
 
-void forget_window(HWND hwnd) {
-    records().erase(hwnd);
-}
+void forget_window(HWND hwnd) { records().erase(hwnd); }
 
 Fl_Window* top_level_window(const WindowRecord& record) {
-    if (record.kind != WindowKind::frame && record.kind != WindowKind::dialog)
-        return nullptr;
+    if (record.kind != WindowKind::frame && record.kind != WindowKind::dialog) return nullptr;
     return record.widget ? record.widget->as_window() : nullptr;
 }

@@ -19,7 +19,7 @@ struct WindowRecord {
     USHORT id = 0;
     ULONG style = 0;
     PFNWP proc = nullptr;
-    std::string text; // window text, code-page-850 bytes
+    std::string text;  // window text, code-page-850 bytes
     // The widget that shows this window. Top-level windows (frames, dialogs) own their
     // FLTK window and through it the widgets of their children.
     Fl_Widget* widget = nullptr;

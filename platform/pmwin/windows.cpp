@@ -29,8 +29,7 @@ constexpr USHORT FID_CLIENT = 0x8008;
 MRESULT frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CLOSE || msg == WM_COMMAND) {
         HWND client = WinWindowFromID(hwnd, FID_CLIENT);
-        if (client)
-            return WinSendMsg(client, msg, mp1, mp2);
+        if (client) return WinSendMsg(client, msg, mp1, mp2);
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -41,14 +40,11 @@ void frame_closed(Fl_Widget*, void* data) {
 
 void destroy_record(HWND hwnd) {
     WindowRecord* record = find_window(hwnd);
-    if (!record)
-        return;
+    if (!record) return;
     WinSendMsg(hwnd, WM_DESTROY, nullptr, nullptr);
     record = find_window(hwnd);
-    if (!record)
-        return;
-    for (HWND child : record->children)
-        destroy_record(child);
+    if (!record) return;
+    for (HWND child : record->children) destroy_record(child);
     // A top-level window owns the widgets of its children.
     if (Fl_Window* window = top_level_window(*record)) {
         window->hide();
@@ -57,26 +53,22 @@ void destroy_record(HWND hwnd) {
     forget_window(hwnd);
 }
 
-} // namespace
+}  // namespace
 
 BOOL WinRegisterClass(HAB, PCSZ class_name, PFNWP proc, ULONG, ULONG window_words) {
-    if (!class_name || !proc || window_words != 0)
-        return FALSE;
+    if (!class_name || !proc || window_words != 0) return FALSE;
     window_classes()[class_name] = proc;
     return TRUE;
 }
 
 HWND WinCreateStdWindow(HWND parent, ULONG frame_style, ULONG* create_flags, PCSZ class_name,
                         PCSZ title, ULONG, HMODULE resources, ULONG resource_id, HWND* client) {
-    if (parent != HWND_DESKTOP || !class_name)
-        return NULLHANDLE;
+    if (parent != HWND_DESKTOP || !class_name) return NULLHANDLE;
     auto cls = window_classes().find(class_name);
-    if (cls == window_classes().end())
-        return NULLHANDLE;
+    if (cls == window_classes().end()) return NULLHANDLE;
     // The menu must exist, as PM asks; no bar is built, since the frame is never shown.
     const ULONG flags = create_flags ? *create_flags : 0;
-    if ((flags & FCF_MENU) && !find_menu_template(resources, resource_id))
-        return NULLHANDLE;
+    if ((flags & FCF_MENU) && !find_menu_template(resources, resource_id)) return NULLHANDLE;
 
     WindowRecord& frame = create_window(WindowKind::frame);
     const HWND frame_handle = frame.hwnd;
@@ -101,16 +93,13 @@ HWND WinCreateStdWindow(HWND parent, ULONG frame_style, ULONG* create_flags, PCS
         destroy_record(frame_handle);
         return NULLHANDLE;
     }
-    if (frame_style & WS_VISIBLE)
-        window->show();
-    if (client)
-        *client = client_handle;
+    if (frame_style & WS_VISIBLE) window->show();
+    if (client) *client = client_handle;
     return frame_handle;
 }
 
 BOOL WinDestroyWindow(HWND hwnd) {
-    if (!find_window(hwnd))
-        return FALSE;
+    if (!find_window(hwnd)) return FALSE;
     destroy_record(hwnd);
     return TRUE;
 }
@@ -118,16 +107,11 @@ BOOL WinDestroyWindow(HWND hwnd) {
 BOOL WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags) {
     WindowRecord* record = find_window(hwnd);
     Fl_Window* window = record ? top_level_window(*record) : nullptr;
-    if (!window)
-        return FALSE;
-    if (flags & SWP_SIZE)
-        window->size(cx, cy);
-    if (flags & SWP_MOVE)
-        window->position(x, fltk_top_from_pm_y(screen_height(), y, window->h()));
-    if (flags & SWP_HIDE)
-        window->hide();
-    if (flags & SWP_SHOW)
-        window->show();
+    if (!window) return FALSE;
+    if (flags & SWP_SIZE) window->size(cx, cy);
+    if (flags & SWP_MOVE) window->position(x, fltk_top_from_pm_y(screen_height(), y, window->h()));
+    if (flags & SWP_HIDE) window->hide();
+    if (flags & SWP_SHOW) window->show();
     // Raising or activating a shown window: FLTK's show() does both.
     if (window->shown() && (((flags & SWP_ZORDER) && behind == HWND_TOP) || (flags & SWP_ACTIVATE)))
         window->show();
@@ -136,8 +120,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, U
 
 BOOL WinQueryWindowPos(HWND hwnd, SWP* swp) {
     WindowRecord* record = find_window(hwnd);
-    if (!record || !record->widget || !swp)
-        return FALSE;
+    if (!record || !record->widget || !swp) return FALSE;
     Fl_Widget* widget = record->widget;
     swp->hwnd = hwnd;
     swp->hwndInsertBehind = HWND_TOP;
@@ -159,26 +142,22 @@ BOOL WinQueryWindowPos(HWND hwnd, SWP* swp) {
 BOOL WinSetActiveWindow(HWND, HWND hwnd) {
     WindowRecord* record = find_window(hwnd);
     Fl_Window* window = record ? top_level_window(*record) : nullptr;
-    if (!window || !window->shown())
-        return FALSE;
+    if (!window || !window->shown()) return FALSE;
     window->show();
     return TRUE;
 }
 
 HWND WinWindowFromID(HWND parent, ULONG id) {
     WindowRecord* record = find_window(parent);
-    if (!record)
-        return NULLHANDLE;
+    if (!record) return NULLHANDLE;
     for (HWND child : record->children)
-        if (WindowRecord* c = find_window(child); c && c->id == id)
-            return child;
+        if (WindowRecord* c = find_window(child); c && c->id == id) return child;
     return NULLHANDLE;
 }
 
 LONG WinQueryWindowText(HWND hwnd, LONG max_chars, PCH buffer) {
     WindowRecord* record = find_window(hwnd);
-    if (!record || !buffer || max_chars <= 0)
-        return 0;
+    if (!record || !buffer || max_chars <= 0) return 0;
     return static_cast<LONG>(
         copy_text(control_text(*record), buffer, static_cast<std::size_t>(max_chars)));
 }
@@ -186,9 +165,7 @@ LONG WinQueryWindowText(HWND hwnd, LONG max_chars, PCH buffer) {
 LONG WinQuerySysValue(HWND, LONG index) {
     int width = 0, height = 0;
     work_area(width, height);
-    if (index == SV_CXFULLSCREEN)
-        return width;
-    if (index == SV_CYFULLSCREEN)
-        return height;
+    if (index == SV_CXFULLSCREEN) return width;
+    if (index == SV_CYFULLSCREEN) return height;
     return 0;
 }

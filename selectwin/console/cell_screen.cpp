@@ -5,11 +5,9 @@
 #include <utility>
 
 CellScreen::CellScreen(int columns, int lines)
-    : columns_(std::max(columns, 1)),
-      lines_(std::max(lines, 1)),
+    : columns_(std::max(columns, 1)), lines_(std::max(lines, 1)),
       cells_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(lines_)),
-      changed_(static_cast<std::size_t>(lines_), 1),
-      window_right_(columns_),
+      changed_(static_cast<std::size_t>(lines_), 1), window_right_(columns_),
       window_bottom_(lines_) {}
 
 void CellScreen::resize(int columns, int lines) {
@@ -55,8 +53,7 @@ Console::Position CellScreen::query() const {
 }
 
 void CellScreen::set_window(int left, int top, int right, int bottom) {
-    if (!on_screen(left, top) || !on_screen(right, bottom) || right < left || bottom < top)
-        return;
+    if (!on_screen(left, top) || !on_screen(right, bottom) || right < left || bottom < top) return;
     window_left_ = left;
     window_top_ = top;
     window_right_ = right;
@@ -146,8 +143,7 @@ void CellScreen::insert_line() {
     blank_line(from);
 }
 
-void CellScreen::save_cells(int left, int top, int right, int bottom,
-                            unsigned char* buffer) const {
+void CellScreen::save_cells(int left, int top, int right, int bottom, unsigned char* buffer) const {
     // Cells off the screen (a frame larger than the screen) are kept as blanks, so that
     // the buffer's layout stays that of the whole rectangle.
     for (int y = top; y <= bottom; ++y) {

@@ -24,7 +24,8 @@ void MemoryConsole::press_resize(int columns, int lines) {
 std::string MemoryConsole::text(int line, int first, int last) const {
     if (last == 0) last = screen_.columns();
     std::string bytes;
-    for (int x = first; x <= last; ++x) bytes.push_back(static_cast<char>(screen_.cell(x, line).byte));
+    for (int x = first; x <= last; ++x)
+        bytes.push_back(static_cast<char>(screen_.cell(x, line).byte));
     return bytes;
 }
 

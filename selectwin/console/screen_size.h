@@ -2,6 +2,6 @@
 #pragma once
 
 enum class ScreenSize {
-    terminal,                // the terminal's columns and lines
-    terminal_width_by_25,    // the terminal's columns by 25 lines, as a PC text mode
+    terminal,              // the terminal's columns and lines
+    terminal_width_by_25,  // the terminal's columns by 25 lines, as a PC text mode
 };

@@ -47,7 +47,6 @@ constexpr char enter_sequence[] = "\x1b[?1049h\x1b[0m\x1b[?7l\x1b[H\x1b[2J";
 // Colours, margins and cursor back; the normal screen with its cursor.
 constexpr char leave_sequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
-
 // Both are async-signal-safe: the restore hook and the signal handlers call them.
 void take_terminal() {
     tcsetattr(tty, TCSADRAIN, &raw_modes);
@@ -186,10 +185,7 @@ int TerminalConsole::screen_lines(int terminal_lines) const {
 TerminalConsole::TerminalConsole(int fd, int columns, int lines, ScreenSize size)
     : CellScreenConsole(columns,
                         size == ScreenSize::terminal_width_by_25 ? std::min(lines, 25) : lines),
-      fd_(fd),
-      size_(size),
-      terminal_columns_(columns),
-      terminal_lines_(lines) {
+      fd_(fd), size_(size), terminal_columns_(columns), terminal_lines_(lines) {
     // The alternate screen starts blank, as the cells do.
     screen_.clear_changes();
 }
@@ -290,7 +286,8 @@ int TerminalConsole::read_character() {
         // its time to be completed.
         int timeout = -1;
         if (!input_.empty())
-            timeout = static_cast<int>(std::max<milliseconds::rep>((escape_wait - waited).count(), 1));
+            timeout =
+                static_cast<int>(std::max<milliseconds::rep>((escape_wait - waited).count(), 1));
         pollfd waiting[2] = {{fd_, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
         const int ready = poll(waiting, 2, timeout);
         if (ready < 0 && errno == EINTR) continue;

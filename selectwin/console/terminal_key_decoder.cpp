@@ -18,28 +18,22 @@ struct Scans {
 };
 
 constexpr std::array<Scans, named_count> scans = {{
-    {71, 71, 119, 151},   // Home
-    {72, 72, 141, 152},   // Up
-    {73, 73, 132, 153},   // PgUp
-    {75, 75, 115, 155},   // Left
-    {77, 77, 116, 157},   // Right
-    {79, 79, 117, 159},   // End
-    {80, 80, 145, 160},   // Down
-    {81, 81, 118, 161},   // PgDn
-    {82, 82, 146, 162},   // Ins
-    {83, 83, 147, 163},   // Del
-    {59, 84, 94, 104},    // F1
-    {60, 85, 95, 105},
-    {61, 86, 96, 106},
-    {62, 87, 97, 107},
-    {63, 88, 98, 108},
-    {64, 89, 99, 109},
-    {65, 90, 100, 110},
-    {66, 91, 101, 111},
-    {67, 92, 102, 112},
-    {68, 93, 103, 113},   // F10
-    {133, 135, 137, 139}, // F11
-    {134, 136, 138, 140}, // F12
+    {71, 71, 119, 151},  // Home
+    {72, 72, 141, 152},  // Up
+    {73, 73, 132, 153},  // PgUp
+    {75, 75, 115, 155},  // Left
+    {77, 77, 116, 157},  // Right
+    {79, 79, 117, 159},  // End
+    {80, 80, 145, 160},  // Down
+    {81, 81, 118, 161},  // PgDn
+    {82, 82, 146, 162},  // Ins
+    {83, 83, 147, 163},  // Del
+    {59, 84, 94, 104},   // F1
+    {60, 85, 95, 105},    {61, 86, 96, 106},  {62, 87, 97, 107},
+    {63, 88, 98, 108},    {64, 89, 99, 109},  {65, 90, 100, 110},
+    {66, 91, 101, 111},   {67, 92, 102, 112}, {68, 93, 103, 113},  // F10
+    {133, 135, 137, 139},                                          // F11
+    {134, 136, 138, 140},                                          // F12
 }};
 
 // Modifier bits as xterm counts them (its parameter is 1 + these).
@@ -67,22 +61,38 @@ int alt_code(unsigned char c) {
         if (c == bottom_row[i]) return extended + 44 + i;
     if (c >= '1' && c <= '9') return extended + 120 + (c - '1');
     switch (c) {
-    case '0': return extended + 129;
-    case '-': return extended + 130;
-    case '=': return extended + 131;
-    case '[': return extended + 26;
-    case ']': return extended + 27;
-    case ';': return extended + 39;
-    case '\'': return extended + 40;
-    case '`': return extended + 41;
-    case '\\': return extended + 43;
-    case ',': return extended + 51;
-    case '.': return extended + 52;
-    case '/': return extended + 53;
-    case '\r': return extended + 28;
-    case '\t': return extended + 165;
-    case 0x7F: return extended + 14;
-    default: return 0;
+    case '0':
+        return extended + 129;
+    case '-':
+        return extended + 130;
+    case '=':
+        return extended + 131;
+    case '[':
+        return extended + 26;
+    case ']':
+        return extended + 27;
+    case ';':
+        return extended + 39;
+    case '\'':
+        return extended + 40;
+    case '`':
+        return extended + 41;
+    case '\\':
+        return extended + 43;
+    case ',':
+        return extended + 51;
+    case '.':
+        return extended + 52;
+    case '/':
+        return extended + 53;
+    case '\r':
+        return extended + 28;
+    case '\t':
+        return extended + 165;
+    case 0x7F:
+        return extended + 14;
+    default:
+        return 0;
     }
 }
 
@@ -139,34 +149,66 @@ struct Parameters {
 
 int named_for_letter(unsigned char final) {
     switch (final) {
-    case 'A': return up;
-    case 'B': return down;
-    case 'C': return right;
-    case 'D': return left;
-    case 'H': return home;
-    case 'F': return end;
-    case 'P': return f1;
-    case 'Q': return f1 + 1;
-    case 'R': return f1 + 2;
-    case 'S': return f1 + 3;
-    default: return -1;
+    case 'A':
+        return up;
+    case 'B':
+        return down;
+    case 'C':
+        return right;
+    case 'D':
+        return left;
+    case 'H':
+        return home;
+    case 'F':
+        return end;
+    case 'P':
+        return f1;
+    case 'Q':
+        return f1 + 1;
+    case 'R':
+        return f1 + 2;
+    case 'S':
+        return f1 + 3;
+    default:
+        return -1;
     }
 }
 
 // CSI n ~ of VT220, xterm, rxvt and the Linux console.
 int named_for_number(int n) {
     switch (n) {
-    case 1: case 7: return home;
-    case 2: return insert;
-    case 3: return del;
-    case 4: case 8: return end;
-    case 5: return page_up;
-    case 6: return page_down;
-    case 11: case 12: case 13: case 14: case 15: return f1 + (n - 11);
-    case 17: case 18: case 19: case 20: case 21: return f1 + 5 + (n - 17);
-    case 23: return f1 + 10;
-    case 24: return f1 + 11;
-    default: return -1;
+    case 1:
+    case 7:
+        return home;
+    case 2:
+        return insert;
+    case 3:
+        return del;
+    case 4:
+    case 8:
+        return end;
+    case 5:
+        return page_up;
+    case 6:
+        return page_down;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+        return f1 + (n - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+        return f1 + 5 + (n - 17);
+    case 23:
+        return f1 + 10;
+    case 24:
+        return f1 + 11;
+    default:
+        return -1;
     }
 }
 
@@ -193,7 +235,8 @@ Parse parse_csi(std::string_view s) {
     const Parameters p(s.substr(2, parameters_end - 2));
     if (p.is_private) return dropped(length);
 
-    if (int named = named_for_letter(final); named >= 0) return named_key(length, named, p.modifiers(1));
+    if (int named = named_for_letter(final); named >= 0)
+        return named_key(length, named, p.modifiers(1));
     int named = named_for_number(p.at(0));
     switch (final) {
     case '~':
@@ -215,15 +258,24 @@ Parse parse_csi(std::string_view s) {
 int keypad_character(unsigned char final) {
     if (final >= 'p' && final <= 'y') return '0' + (final - 'p');
     switch (final) {
-    case 'M': return '\r';
-    case 'X': return '=';
-    case 'j': return '*';
-    case 'k': return '+';
-    case 'l': return ',';
-    case 'm': return '-';
-    case 'n': return '.';
-    case 'o': return '/';
-    default: return 0;
+    case 'M':
+        return '\r';
+    case 'X':
+        return '=';
+    case 'j':
+        return '*';
+    case 'k':
+        return '+';
+    case 'l':
+        return ',';
+    case 'm':
+        return '-';
+    case 'n':
+        return '.';
+    case 'o':
+        return '/';
+    default:
+        return 0;
     }
 }
 
@@ -271,7 +323,8 @@ Parse parse_escape(std::string_view s) {
 
 }  // namespace
 
-DecodedKeys decode_terminal_keys(std::string_view bytes, std::chrono::milliseconds since_last_byte) {
+DecodedKeys decode_terminal_keys(std::string_view bytes,
+                                 std::chrono::milliseconds since_last_byte) {
     DecodedKeys out;
     std::size_t i = 0;
     while (i < bytes.size()) {

@@ -7,8 +7,8 @@
 #include "platform/process.h"
 
 termios raw_modes_of(termios modes) {
-    modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                            ICRNL | IXON);
+    modes.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN | ISIG);
     modes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -30,9 +30,9 @@ namespace {
 // The signals whose default action terminates the process (with or without a core),
 // besides the real-time ones. SIGKILL cannot be caught; the stop signals do not end it.
 constexpr int ending_signals[] = {
-    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,    SIGUSR1,
-    SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,   SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
-    SIGPROF, SIGIO,   SIGPWR,  SIGSYS,
+    SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+    SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,
 };
 
 struct sigaction previous_actions[NSIG];
@@ -55,8 +55,7 @@ void on_ending_signal(int signal_number, siginfo_t* info, void*) {
     errno = saved_errno;
 }
 
-template <typename F>
-void for_each_ending_signal(F f) {
+template <typename F> void for_each_ending_signal(F f) {
     for (int s : ending_signals) f(s);
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) f(s);
 }

@@ -13,8 +13,10 @@ constexpr int ansi_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 unsigned int code_point(std::string_view bytes) {
     const auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     switch (bytes.size()) {
-    case 2: return ((b(0) & 0x1Fu) << 6) | (b(1) & 0x3Fu);
-    case 3: return ((b(0) & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
+    case 2:
+        return ((b(0) & 0x1Fu) << 6) | (b(1) & 0x3Fu);
+    case 3:
+        return ((b(0) & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
     default:
         return ((b(0) & 0x07u) << 18) | ((b(1) & 0x3Fu) << 12) | ((b(2) & 0x3Fu) << 6) |
                (b(3) & 0x3Fu);
@@ -122,7 +124,8 @@ std::string render_terminal_row(std::span<const Cell> cells) {
         if (c.byte >= 0x80 && utf8) {
             char bytes[4];
             std::size_t n = 0;
-            for (std::size_t k = i; k < run_end && n < 4; ++k) bytes[n++] = static_cast<char>(cells[k].byte);
+            for (std::size_t k = i; k < run_end && n < 4; ++k)
+                bytes[n++] = static_cast<char>(cells[k].byte);
             const std::size_t length = platform::utf8_sequence_length({bytes, n});
             // C1 controls are valid UTF-8 too, but a terminal may act on them.
             if (length >= 2 && code_point({bytes, length}) >= 0xA0) {
