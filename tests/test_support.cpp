@@ -1,6 +1,8 @@
 // Scratch directories and child processes for the tests.
 #include "test_support.h"
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -59,6 +61,18 @@ std::string read_file(const std::string& host_path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+void make_nested(const std::string& top, const std::string& name, int levels) {
+    int dir = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(dir, 0) << top;
+    for (int i = 0; i < levels; ++i) {
+        ASSERT_EQ(mkdirat(dir, name.c_str(), 0755), 0);
+        int below = openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(dir);
+        dir = below;
+    }
+    close(dir);
 }
 
 void write_file(const std::string& host_path, const std::string& bytes) {

@@ -30,6 +30,9 @@ private:
 std::string read_file(const std::string& host_path);
 void write_file(const std::string& host_path, const std::string& bytes);
 bool file_exists(const std::string& host_path);
+// Creates `levels` nested directories of the given name below a host directory, one
+// level at a time so that no single path handed to the kernel grows too long.
+void make_nested(const std::string& top, const std::string& name, int levels);
 
 struct RunOutput {
     std::string out;  // standard output, exact bytes

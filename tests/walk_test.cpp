@@ -83,22 +83,9 @@ TEST_F(Walk, AnUnmappedDriveAddsNothing) {
     EXPECT_EQ(finder.size_estimate(), 59);
 }
 
-// Creates `levels` nested directories of the given name below a host directory, one
-// level at a time so that no single path handed to the kernel grows too long.
-void make_nested(const std::string& top, const std::string& name, int levels) {
-    int dir = open(top.c_str(), O_RDONLY | O_DIRECTORY);
-    for (int i = 0; i < levels; ++i) {
-        ASSERT_EQ(mkdirat(dir, name.c_str(), 0755), 0);
-        int below = openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY);
-        close(dir);
-        dir = below;
-    }
-    close(dir);
-}
-
 TEST_F(Walk, ADirectoryWhosePathWouldPassTheBufferIsLeftOut) {
     // "E:\" + 16 x (250 + 1) + "*.*" fits 4096 bytes; a 17th level would not.
-    make_nested(drive.path(), std::string(250, 'n'), 17);
+    test::make_nested(drive.path(), std::string(250, 'n'), 17);
     finder.walk("E:\\", nullptr);
     EXPECT_EQ(finder.directory_count(), 16);
     int depth = 0;
@@ -107,7 +94,7 @@ TEST_F(Walk, ADirectoryWhosePathWouldPassTheBufferIsLeftOut) {
 }
 
 TEST_F(Walk, DeepTreesNeedOneOpenDirectoryAtATime) {
-    make_nested(drive.path(), "D", 200);
+    test::make_nested(drive.path(), "D", 200);
     auto walk_with_few_descriptors = [&] {
         rlimit limit{24, 24};
         setrlimit(RLIMIT_NOFILE, &limit);

@@ -38,19 +38,6 @@ int thread_count() {
     return count;
 }
 
-// Creates `levels` nested directories of the given name, one level at a time so that no
-// single path handed to the kernel grows too long.
-void make_nested(const std::string& top, const std::string& name, int levels) {
-    int dir = open(top.c_str(), O_RDONLY | O_DIRECTORY);
-    for (int i = 0; i < levels; ++i) {
-        ASSERT_EQ(mkdirat(dir, name.c_str(), 0755), 0);
-        int below = openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY);
-        close(dir);
-        dir = below;
-    }
-    close(dir);
-}
-
 // Every kind of entry the walk meets: hidden, linked, unreadable (where the user's rights
 // allow), unrepresentable, deep, wide, long and too long for the path buffer.
 void make_varied_tree(const test::TempDir& drive) {
@@ -80,8 +67,8 @@ void make_varied_tree(const test::TempDir& drive) {
     drive.mkdir("LOCKED/INSIDE/AGAIN");
     drive.mkdir("LOCKED2");
     chmod((drive.path() + "/LOCKED").c_str(), 0);
-    make_nested(drive.mkdir("DEEP"), "D", 300);
-    make_nested(drive.mkdir("LONG"), std::string(250, 'n'), 17);  // the 17th is too long
+    test::make_nested(drive.mkdir("DEEP"), "D", 300);
+    test::make_nested(drive.mkdir("LONG"), std::string(250, 'n'), 17);  // the 17th is too long
     std::string wide = drive.mkdir("WIDE");
     for (int i = 0; i < 1500; ++i) {
         std::string name = "W" + std::to_string(i * 7919 % 10007);
@@ -212,8 +199,8 @@ TEST_F(WalkThreads, UnreadableDirectoriesAreLeftWithoutChildrenOnEveryThread) {
 }
 
 TEST_F(WalkThreads, APathTooLongForTheBufferIsLeftOutOnEveryThread) {
-    make_nested(drive.mkdir("A"), std::string(250, 'n'), 17);
-    make_nested(drive.mkdir("B"), std::string(250, 'm'), 16);
+    test::make_nested(drive.mkdir("A"), std::string(250, 'n'), 17);
+    test::make_nested(drive.mkdir("B"), std::string(250, 'm'), 16);
     for (int threads : {1, 2, 8}) {
         env.set("VRZ_WALK_THREADS", std::to_string(threads));
         DirFinder finder;
