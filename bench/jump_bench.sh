@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What a jump costs beside the search it makes: a one-match `vrz` in bash (the function
-# of shell/vrz.sh: vrz_os2, then cmd reading the change-directory script, then cd)
+# of shell/vrz.sh: vrz_os2, which hands its change-directory script to cmd, then cd)
 # against `vrz_os2 -p=/dev/null` with the same text on the same index. Both run from one
 # bash, in alternating rounds, so that both pay the same process starts and a busy
 # machine slows both. A figure, not a test: nothing here fails on a slow result.
@@ -44,9 +44,24 @@ if [ ! -d "$tree" ]; then
   mv "$tree.part" "$tree"
 fi
 programs=$work/jump-$n
-mkdir -p "$programs" "$work/run"
+mkdir -p "$programs"
 cp "$bin/vrz_os2" "$bin/cmd" "$programs/"
-export VRZ_DRIVES="E=$tree" PATH="$programs:$PATH" XDG_RUNTIME_DIR="$work/run"
+# The function keeps its files under XDG_RUNTIME_DIR, which a login session has on a
+# tmpfs (/run/user/UID); /dev/shm stands in for it where there is no session, and the
+# work directory where there is no tmpfs at all.
+base=$work
+for candidate in "${XDG_RUNTIME_DIR-}" /dev/shm; do
+  if [ -n "$candidate" ] && [ -d "$candidate" ] && [ -w "$candidate" ] &&
+     [ "$(stat -f -c %T "$candidate")" = tmpfs ]; then
+    base=$candidate
+    break
+  fi
+done
+runtime=$base/vrz-jump-bench.$$
+mkdir -p "$runtime"
+trap 'rm -rf "$runtime"' EXIT
+echo "runtime directory: $runtime ($(stat -f -c %T "$runtime"))"
+export VRZ_DRIVES="E=$tree" PATH="$programs:$PATH" XDG_RUNTIME_DIR="$runtime"
 unset COMSPEC
 [ -e "$programs/DRV_E.VRZ" ] || "$programs/vrz_os2" -rE >/dev/null || true
 

@@ -6,6 +6,7 @@
 #include "console/messages.h"
 #include "database/dir_finder.h"
 #include "platform/ascii_text.h"
+#include "platform/cd_hand_off.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -64,13 +65,9 @@ bool volume_serial(char drive, std::string& out) {
     if (!temporary) fatal_error(10);
 
     std::string command = std::string("VOL ") + ascii_upper(drive) + ": >" + *temporary + "\r\n";
-    std::string interpreter;
-    if (auto comspec = platform::env("COMSPEC"))
-        interpreter = *comspec;
-    else if (auto found = platform::find_on_path("CMD.EXE"))
-        interpreter = *found;
     // What the interpreter did shows only in the file it was to write.
-    if (!interpreter.empty()) platform::run_and_wait(interpreter, "/c " + command);
+    if (auto interpreter = platform::command_interpreter())
+        platform::run_host_program(*interpreter, platform::split_command_tail("/c " + command));
 
     platform::TextFile output;
     if (output.open_read(*temporary) != platform::FileStatus::ok)

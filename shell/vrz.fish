@@ -5,14 +5,14 @@
 # host directory to change to: vrz_os2 has written a change-directory script, vrz_dos has
 # changed the DOS machine state (VRZ_DOS_STATE, else ~/.local/state/vrz/dos-state), which
 # `cmd /c CD` reads. Nothing read from a file is ever evaluated as shell code.
-# The script goes to a directory of this shell alone (mode 700, under $XDG_RUNTIME_DIR,
-# else $TMPDIR or /tmp), so that shells jumping at the same moment never read each
-# other's; each jump overwrites it, and the directory goes when the shell ends.
+# The script and cmd's answer go to a directory of this shell alone (mode 700, under
+# $XDG_RUNTIME_DIR, else $TMPDIR or /tmp), so that shells jumping at the same moment never
+# read each other's; each jump overwrites them, and the directory goes when the shell ends.
 
 # __vrz_go NAME PROGRAM CMD_COMMAND ARGS...: runs the program; on exit code 0 changes to
 # the directory that `cmd /c CMD_COMMAND` prints. After message 4 it names the drive
 # without an index; when the chosen directory has gone, it says so. The hints name the
-# command NAME that fixes it.
+# command NAME that fixes it. Needs __vrz_dir.
 function __vrz_go
     set -l name $argv[1]
     set -l prog $argv[2]
@@ -25,19 +25,52 @@ function __vrz_go
             set -gx TMP /tmp
         end
     end
-    $prog $argv[4..-1]
+    # With VRZ_CD_FD, vrz_os2 hands its script to cmd itself: it writes "+" on that
+    # descriptor and becomes `cmd /c SCRIPT`, which prints the directory after it. That is
+    # one process started where there were two. The answer goes to a file of our own
+    # directory and is read back without starting anything. vrz_dos hands nothing over;
+    # cmd is then run here.
+    set -l answer $__vrz_dir/answer
+    VRZ_CD_FD=9 $prog $argv[4..-1] 9>$answer
     set -l rc $status
-    if test $rc -eq 4
-        __vrz_no_index_hint $name (dirname -- $prog) $argv[4..-1]
-    end
-    test $rc -eq 0; or return $rc
-    set -l dir ($COMSPEC /c $command 2>/dev/null)
-    set rc $status
-    if test $rc -ne 0
-        __vrz_gone_hint $name $command
-        return $rc
+    set -l dir
+    read -l line <$answer
+    if string match -q -- '+*' "$line"
+        set dir (string sub -s 2 -- "$line")
+        if test $rc -ne 0; or test -z "$dir"
+            test $rc -ne 0; or set rc 1
+            __vrz_interpreter_failed $name $rc $command
+            return $rc
+        end
+    else
+        if test $rc -eq 4
+            __vrz_no_index_hint $name (dirname -- $prog) $argv[4..-1]
+        end
+        test $rc -eq 0; or return $rc
+        # fish itself would complain, in English, of a command it cannot start.
+        if not test -x "$COMSPEC"; or test -d "$COMSPEC"
+            __vrz_interpreter_failed $name 127 $command
+            return 127
+        end
+        set dir ($COMSPEC /c $command 2>/dev/null)
+        set rc $status
+        if test $rc -ne 0
+            __vrz_interpreter_failed $name $rc $command
+            return $rc
+        end
     end
     builtin cd $dir
+end
+
+# __vrz_interpreter_failed NAME EXIT_CODE SCRIPT: cmd could not be started (126, 127), or
+# it failed on the script, whose directory is then gone. A run ended by a signal says no
+# more.
+function __vrz_interpreter_failed
+    if test $argv[2] -eq 126; or test $argv[2] -eq 127
+        printf '\nFehler : cmd kann nicht gestartet werden  (%s)\n' $COMSPEC >&2
+    else if test $argv[2] -lt 128
+        __vrz_gone_hint $argv[1] $argv[3]
+    end
 end
 
 # __vrz_no_index_hint NAME PROGRAM_DIR ARGS...: the drive whose index the search missed,
@@ -137,15 +170,16 @@ function vrz --description 'change to a directory found by part of its name'
             set script "$value"vrz_temp.cmd
         end
     end
+    __vrz_private_dir; or return
     if test -n "$script"
         __vrz_go vrz $prog $script $argv
         return
     end
-    __vrz_private_dir; or return
     __vrz_go vrz $prog $__vrz_dir/vrz_temp.cmd -t=$__vrz_dir $argv
 end
 
 function vrzd --description 'change to a directory found by part of its 8.3 name'
     set -l prog (__vrz_program vrzd vrz_dos); or return
+    __vrz_private_dir; or return
     __vrz_go vrzd $prog CD $argv
 end

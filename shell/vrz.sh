@@ -5,34 +5,60 @@
 # host directory to change to: vrz_os2 has written a change-directory script, vrz_dos has
 # changed the DOS machine state (VRZ_DOS_STATE, else ~/.local/state/vrz/dos-state), which
 # `cmd /c CD` reads. Nothing read from a file is ever evaluated as shell code.
-# The script goes to a directory of this shell alone (mode 700, under $XDG_RUNTIME_DIR,
-# else $TMPDIR or /tmp), so that shells jumping at the same moment never read each
-# other's; each jump overwrites it, and the directory goes when the shell ends.
+# The script and cmd's answer go to a directory of this shell alone (mode 700, under
+# $XDG_RUNTIME_DIR, else $TMPDIR or /tmp), so that shells jumping at the same moment never
+# read each other's; each jump overwrites them, and the directory goes when the shell ends.
 
 # __vrz_go PROGRAM CMD_COMMAND ARGS...: runs the program; on exit code 0 changes to the
 # directory that `cmd /c CMD_COMMAND` prints. After message 4 it names the drive without
 # an index; when the chosen directory has gone, it says so. The hints name the command
-# that fixes it: the caller's name in __vrz_name.
+# that fixes it: the caller's name in __vrz_name. Needs __vrz_dir.
 __vrz_go() {
     local prog=$1 command=$2
     shift 2
     export COMSPEC="${COMSPEC:-${prog%/*}/cmd}"
     export TMP="${TMP:-${TMPDIR:-/tmp}}"
-    "$prog" "$@"
-    local rc=$?
-    if [ "$rc" -eq 4 ]; then
-        __vrz_no_index_hint "${prog%/*}" "$@"
-    fi
-    [ "$rc" -eq 0 ] || return "$rc"
-    local dir
-    # cmd's own complaint is English; the hint below says it. The redirection stays
-    # outside the substitution, where bash would fork once more to make it.
-    { dir=$("$COMSPEC" /c "$command"); } 2>/dev/null || {
-        rc=$?
-        __vrz_gone_hint "$command"
-        return "$rc"
-    }
+    # With VRZ_CD_FD, vrz_os2 hands its script to cmd itself: it writes "+" on that
+    # descriptor and becomes `cmd /c SCRIPT`, which prints the directory after it. That is
+    # one process started where there were two. The answer goes to a file of our own
+    # directory and is read back without starting anything. vrz_dos hands nothing over;
+    # cmd is then run here.
+    local answer="$__vrz_dir/answer" dir= rc
+    VRZ_CD_FD=9 "$prog" "$@" 9>|"$answer"
+    rc=$?
+    IFS= read -r dir <"$answer" || :
+    case $dir in
+        +*)
+            dir=${dir#+}
+            if [ "$rc" -ne 0 ] || [ -z "$dir" ]; then
+                [ "$rc" -ne 0 ] || rc=1
+                __vrz_interpreter_failed "$rc" "$command"
+                return "$rc"
+            fi
+            ;;
+        *)
+            [ "$rc" -eq 4 ] && __vrz_no_index_hint "${prog%/*}" "$@"
+            [ "$rc" -eq 0 ] || return "$rc"
+            # cmd's own complaint is English; the hint below says it. The redirection
+            # stays outside the substitution, where bash would fork once more to make it.
+            { dir=$("$COMSPEC" /c "$command"); } 2>/dev/null || {
+                rc=$?
+                __vrz_interpreter_failed "$rc" "$command"
+                return "$rc"
+            }
+            ;;
+    esac
     cd -- "$dir"
+}
+
+# __vrz_interpreter_failed EXIT_CODE SCRIPT: cmd could not be started (126, 127), or it
+# failed on the script, whose directory is then gone. A run ended by a signal says no more.
+__vrz_interpreter_failed() {
+    if [ "$1" -eq 126 ] || [ "$1" -eq 127 ]; then
+        printf '\nFehler : cmd kann nicht gestartet werden  (%s)\n' "$COMSPEC" >&2
+    elif [ "$1" -lt 128 ]; then
+        __vrz_gone_hint "$2"
+    fi
 }
 
 # __vrz_no_index_hint PROGRAM_DIR ARGS...: the drive whose index the search missed, and
@@ -137,11 +163,11 @@ vrz() {
         esac
     done
     local __vrz_name=vrz
+    __vrz_private_dir || return
     if [ -n "$script" ]; then
         __vrz_go "$__vrz_prog" "$script" "$@"
         return
     fi
-    __vrz_private_dir || return
     __vrz_go "$__vrz_prog" "$__vrz_dir/vrz_temp.cmd" "-t=$__vrz_dir" "$@"
 }
 
@@ -149,5 +175,6 @@ vrzd() {
     local __vrz_prog
     __vrz_find vrz_dos vrzd || return
     local __vrz_name=vrzd
+    __vrz_private_dir || return
     __vrz_go "$__vrz_prog" CD "$@"
 }

@@ -38,6 +38,30 @@ check() {  # name expected actual
   fi
 }
 
+# vrz_os2 hands its script to cmd when VRZ_CD_FD names an open descriptor: "+", then the
+# directory that cmd printed, on that descriptor. Otherwise it ends as ever, with the
+# script written. Each case: environment, arguments, descriptor 9 open or not, then the
+# answer on 9 and the exit code.
+mkdir -p "$tmp/handoff"
+handoff() {  # ENV ARGS OPEN
+  rm -f "$tmp/handoff/answer" "$tmp/handoff/vrz_temp.cmd"
+  : >"$tmp/handoff/answer"
+  if [ "$3" = open ]; then
+    (cd "$tmp/home" && env $1 "$tmp/prog/vrz_os2" -t="$tmp/handoff" $2 9>"$tmp/handoff/answer" >/dev/null 2>&1)
+  else
+    (cd "$tmp/home" && env $1 "$tmp/prog/vrz_os2" -t="$tmp/handoff" $2 >/dev/null 2>&1)
+  fi
+  echo "$?:$(cat "$tmp/handoff/answer"):$([ -e "$tmp/handoff/vrz_temp.cmd" ] && echo script)"
+}
+cmd_path="COMSPEC=$tmp/prog/cmd"
+check "hand-off: the directory after +" "0:+$tmp/e/tools:script" "$(handoff "VRZ_CD_FD=9 $cmd_path" E:tools open)"
+check "hand-off: cmd's failure after +" "1:+:script" "$(handoff "VRZ_CD_FD=9 $cmd_path" E:gone open)"
+check "hand-off: no match hands nothing" "13::" "$(handoff "VRZ_CD_FD=9 $cmd_path" E:nothing open)"
+check "hand-off: a closed descriptor" "0::script" "$(handoff "VRZ_CD_FD=9 $cmd_path" E:tools closed)"
+check "hand-off: not a descriptor" "0::script" "$(handoff "VRZ_CD_FD=9x $cmd_path" E:tools open)"
+check "hand-off: no interpreter" "0::script" "$(handoff "VRZ_CD_FD=9 COMSPEC=$tmp/none" E:tools open)"
+check "hand-off: not asked for" "0::script" "$(handoff "$cmd_path" E:tools open)"
+
 for sh in bash zsh fish; do
   if [ "$sh" = fish ]; then
     run() { (cd "$tmp/home" && fish --no-config -c "source '$src/shell/vrz.fish'; $1; echo \"status=\$status\"; pwd" 2>&1); }
@@ -80,7 +104,18 @@ for sh in bash zsh fish; do
   else
     inside='vrz E:tools; stat -c %a "$__vrz_dir"; ls "$__vrz_dir"'
   fi
-  check "$sh: the private directory" "$(printf '700\nvrz_temp.cmd\nstatus=0\n%s' "$tmp/e/tools")" "$(run "$inside")"
+  check "$sh: the private directory" "$(printf '700\nanswer\nvrz_temp.cmd\nstatus=0\n%s' "$tmp/e/tools")" "$(run "$inside")"
+
+  if [ "$sh" = fish ]; then
+    no_cmd="set -gx COMSPEC '$tmp/none'"
+  else
+    no_cmd="export COMSPEC='$tmp/none'"
+  fi
+  for finder in vrz vrzd; do
+    check "$sh: $finder when cmd cannot be started" \
+      "$(printf '\nFehler : cmd kann nicht gestartet werden  (%s)\nstatus=127\n%s' "$tmp/none" "$tmp/home")" \
+      "$(run "$no_cmd; $finder E:tools")"
+  done
 
   # From drive H: E becomes the current drive, and E's directory stays the one of before.
   check "$sh: vrzd to a directory that has gone changes only the drive" \
