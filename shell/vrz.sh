@@ -16,8 +16,10 @@
 __vrz_go() {
     local prog=$1 command=$2
     shift 2
-    export COMSPEC="${COMSPEC:-${prog%/*}/cmd}"
-    export TMP="${TMP:-${TMPDIR:-/tmp}}"
+    # Exported only when unset: each export makes the shell rebuild the environment of
+    # the next program it starts.
+    [ -n "${COMSPEC-}" ] || export COMSPEC="${prog%/*}/cmd"
+    [ -n "${TMP-}" ] || export TMP="${TMPDIR:-/tmp}"
     # With VRZ_CD_FD, vrz_os2 hands its script to cmd itself: it writes "+" on that
     # descriptor and becomes `cmd /c SCRIPT`, which prints the directory after it. That is
     # one process started where there were two. The answer goes to a file of our own
@@ -138,11 +140,15 @@ fi
 # __vrz_find NAME: sets __vrz_prog to the program's path along PATH, from the shell's
 # own table of commands: a jump starts no process beyond the finder and cmd.
 __vrz_find() {
-    __vrz_prog=
     if [ -n "${ZSH_VERSION-}" ]; then
         __vrz_prog=${commands[$1]-}
-    elif hash "$1" 2>/dev/null; then
+    else
+        # What bash found last time, unless it has gone; PATH is searched again only then.
         __vrz_prog=${BASH_CMDS[$1]-}
+        if [ -z "$__vrz_prog" ] || [ ! -x "$__vrz_prog" ]; then
+            __vrz_prog=
+            hash "$1" 2>/dev/null && __vrz_prog=${BASH_CMDS[$1]-}
+        fi
     fi
     [ -n "$__vrz_prog" ] || { echo "$2: $1 is not on PATH" >&2; return 127; }
 }

@@ -122,6 +122,10 @@ for sh in bash zsh fish; do
     "$(printf 'status=0\n%s' "$tmp/e/tools")" "$(run "vrzd E:tools; cd '$tmp/home'; vrzd E:gone")"
 done
 
+# bash remembers where it found vrz_os2; when that has gone, PATH is searched again.
+check "bash: a remembered vrz_os2 that has gone" "$(printf 'status=0\n%s' "$tmp/e/tools")" \
+  "$(cd "$tmp/home" && bash -c ". '$src/shell/vrz.sh'; BASH_CMDS[vrz_os2]='$tmp/gone/vrz_os2'; vrz E:tools; echo \"status=\$?\"; pwd" 2>&1)"
+
 # Two shells jumping at the same moment, 200 times each, each to its own directories:
 # every jump lands where it asked.
 mkdir -p "$tmp/e/alpha1" "$tmp/e/alpha2" "$tmp/e/beta1" "$tmp/e/beta2"
