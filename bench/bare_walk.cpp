@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,25 +33,36 @@ struct linux_dirent64 {
     char d_name[];
 };
 
-long walk(int dir) {
-    alignas(8) char buffer[64 * 1024];
+// Reads the directory whole, SIZE bytes at a time into BUFFER (8-aligned), and calls
+// ON_SUBDIRECTORY(descriptor) for each subdirectory the finder takes, with its descriptor
+// opened relative to DIR or -1 where it could not be opened. Returns how many it met.
+template <typename Callback>
+long read_directory(int dir, char* buffer, std::size_t size, Callback on_subdirectory) {
     long count = 0;
     for (;;) {
-        long n = syscall(SYS_getdents64, dir, buffer, sizeof buffer);
+        long n = syscall(SYS_getdents64, dir, buffer, size);
         if (n <= 0) break;
         for (long pos = 0; pos < n;) {
             auto* e = reinterpret_cast<linux_dirent64*>(buffer + pos);
             pos += e->d_reclen;
             if (e->d_type != DT_DIR || e->d_name[0] == '.') continue;
             ++count;
-            int below = openat(dir, e->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (below >= 0) {
-                count += walk(below);
-                close(below);
-            }
+            on_subdirectory(openat(dir, e->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         }
     }
     return count;
+}
+
+long walk(int dir) {
+    alignas(8) char buffer[64 * 1024];
+    long below_count = 0;
+    long count = read_directory(dir, buffer, sizeof buffer, [&](int below) {
+        if (below >= 0) {
+            below_count += walk(below);
+            close(below);
+        }
+    });
+    return count + below_count;
 }
 
 // The shared list of open directories still to be read.
@@ -78,21 +90,12 @@ void worker(Shared& shared) {
         ++shared.busy;
         lock.unlock();
         found.clear();
-        for (;;) {
-            long n = syscall(SYS_getdents64, dir, buffer, 64 * 1024);
-            if (n <= 0) break;
-            for (long pos = 0; pos < n;) {
-                auto* e = reinterpret_cast<linux_dirent64*>(buffer + pos);
-                pos += e->d_reclen;
-                if (e->d_type != DT_DIR || e->d_name[0] == '.') continue;
-                ++count;
-                int below = openat(dir, e->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-                if (below >= 0)
-                    found.push_back(below);
-                else
-                    short_of_descriptors = true;
-            }
-        }
+        count += read_directory(dir, buffer, 64 * 1024, [&](int below) {
+            if (below >= 0)
+                found.push_back(below);
+            else
+                short_of_descriptors = true;
+        });
         close(dir);
         lock.lock();
         --shared.busy;

@@ -10,17 +10,22 @@
 
 namespace {
 
+// The mapping holds exactly BYTES, zeros behind them, and the file was not cut short.
+void expect_maps_to(const platform::MappedFile& file, const std::string& bytes) {
+    ASSERT_EQ(file.size(), bytes.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data()), file.size()), bytes);
+    for (std::size_t i = 0; i < platform::MappedFile::padding; ++i)
+        ASSERT_EQ(file.data()[bytes.size() + i], 0) << i;
+    EXPECT_FALSE(file.cut_short());
+}
+
 TEST(MappedFile, ShowsTheBytesWithZerosBehind) {
     test::TempDir dir;
     std::string bytes = "header" + std::string(10000, 'x') + "end";
     std::string path = dir.write("db", bytes);
     platform::MappedFile file;
     ASSERT_EQ(file.open(path), platform::FileStatus::ok);
-    ASSERT_EQ(file.size(), bytes.size());
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data()), file.size()), bytes);
-    for (std::size_t i = 0; i < platform::MappedFile::padding; ++i)
-        ASSERT_EQ(file.data()[bytes.size() + i], 0) << i;
-    EXPECT_FALSE(file.cut_short());
+    ASSERT_NO_FATAL_FAILURE(expect_maps_to(file, bytes));
     file.close();
     EXPECT_FALSE(file.is_open());
 }
@@ -65,11 +70,7 @@ TEST(MappedFile, AFileThatCannotBeMappedIsReadInstead) {
     if (bytes.empty()) GTEST_SKIP() << path << " cannot be read here";
     platform::MappedFile file;
     ASSERT_EQ(file.open(path), platform::FileStatus::ok);
-    ASSERT_EQ(file.size(), bytes.size());
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data()), file.size()), bytes);
-    for (std::size_t i = 0; i < platform::MappedFile::padding; ++i)
-        ASSERT_EQ(file.data()[bytes.size() + i], 0) << i;
-    EXPECT_FALSE(file.cut_short());
+    ASSERT_NO_FATAL_FAILURE(expect_maps_to(file, bytes));
     EXPECT_FALSE(file.out_of_memory());
     file.close();
     EXPECT_FALSE(file.is_open());

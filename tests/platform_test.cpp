@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <span>
 
 #include "platform/cmd/cd_script_runner.h"
 #include "platform/dir_enum.h"
@@ -356,6 +357,25 @@ TEST(Output, TerminalTextShowsCodePage850AndKeepsUtf8) {
 
 namespace {
 
+// A change-directory script and the directory it leaves the caller in.
+struct CdScriptCase {
+    std::string script;
+    std::string directory;  // empty when the script must fail
+};
+
+void expect_cd_scripts(std::span<const CdScriptCase> cases) {
+    for (const CdScriptCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        auto outcome = platform::run_cd_script_text(c.script);
+        if (c.directory.empty()) {
+            EXPECT_FALSE(outcome.directory.has_value()) << outcome.directory.value_or("");
+            EXPECT_FALSE(outcome.error.empty());
+        } else {
+            EXPECT_EQ(outcome.directory, c.directory) << outcome.error;
+        }
+    }
+}
+
 TEST_F(DriveFixture, ChangeDirectoryScriptLeavesTheCallerInTheChosenDirectory) {
     std::string e = tmp.mkdir("e");
     tmp.mkdir("e/MY FILES/it's $x \xc3\xbc");
@@ -367,11 +387,7 @@ TEST_F(DriveFixture, ChangeDirectoryScriptLeavesTheCallerInTheChosenDirectory) {
     tmp.mkdir("c/[:x");
     map("C=" + c + ";E=" + e);
     enter(c);
-    struct Case {
-        std::string script;
-        std::string directory;  // empty when the script must fail
-    };
-    const Case cases[] = {
+    const CdScriptCase cases[] = {
         {"@ECHO OFF\r\nREM VRZ von J.Querlind\r\nCD \"E:\\MY FILES\\it's $x \xc3\xbc\"\r\nE:\r\n",
          e + "/MY FILES/it's $x \xc3\xbc"},
         // The directory of E changes, but C stays the current drive.
@@ -400,15 +416,7 @@ TEST_F(DriveFixture, ChangeDirectoryScriptLeavesTheCallerInTheChosenDirectory) {
         {"E:\r\nCD TOOLS\r\nCD\r\n", e + "/TOOLS"},
         {"CD E:\\TOOLS\r\nCD E:..\\NONE\r\n", ""},
     };
-    for (const auto& s : cases) {
-        auto outcome = platform::run_cd_script_text(s.script);
-        if (s.directory.empty()) {
-            EXPECT_FALSE(outcome.directory.has_value()) << s.script;
-            EXPECT_FALSE(outcome.error.empty());
-        } else {
-            EXPECT_EQ(outcome.directory, s.directory) << s.script << outcome.error;
-        }
-    }
+    expect_cd_scripts(cases);
 }
 
 // As on DOS, ".." stops at the drive's root, whatever a script (or a forged name in it)
@@ -423,11 +431,7 @@ TEST_F(DriveFixture, DotDotNeverLeadsAboveTheDriveRoot) {
     tmp.mkdir("drives/e/TOOLS/outside");
     map("C=" + c + ";E=" + e);
     enter(c + "/SUB");
-    struct Case {
-        std::string script;
-        std::string directory;  // empty when the script must fail
-    };
-    const Case cases[] = {
+    const CdScriptCase cases[] = {
         {"CD \"E:\\..\\..\\..\\..\\etc\"\r\nE:\r\n", e + "/etc"},
         {"CD \"E:\\..\"\r\nE:\r\n", e},
         {"CD \"E:\\..\\outside\"\r\nE:\r\n", ""},
@@ -442,16 +446,7 @@ TEST_F(DriveFixture, DotDotNeverLeadsAboveTheDriveRoot) {
         {"CD ..\\..\\outside\r\n", ""},
         {"CD ..\\..\\..\\SUB\r\n", c + "/SUB"},
     };
-    for (const auto& s : cases) {
-        auto outcome = platform::run_cd_script_text(s.script);
-        if (s.directory.empty()) {
-            EXPECT_FALSE(outcome.directory.has_value())
-                << s.script << outcome.directory.value_or("");
-            EXPECT_FALSE(outcome.error.empty());
-        } else {
-            EXPECT_EQ(outcome.directory, s.directory) << s.script << outcome.error;
-        }
-    }
+    expect_cd_scripts(cases);
 }
 
 TEST_F(DriveFixture, AChangeDirectoryScriptThatCannotBeReadIsAnError) {

@@ -225,6 +225,13 @@ TEST_F(WalkThreads, AWriteThatFailsAfterAWalkOnEightThreadsEndsWithItsMessage) {
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 TEST_F(WalkThreads, MemoryRunningOutDuringAWalkOnSeveralThreadsEndsWithMessageTwo) {
+    // The walk runs in a fresh copy of this program: a child forked from it would inherit
+    // the thread stacks and free heap that earlier tests left, and walk on them without
+    // asking for another mapping. The copy makes its scratch directories below this one,
+    // so that they go with it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    test::TempDir scratch;
+    env.set("TMPDIR", scratch.path());
     for (int i = 0; i < 40; ++i) drive.mkdir("D" + std::to_string(i) + "/SUB");
     auto walk_without_memory = [&] {
         env.set("VRZ_WALK_THREADS", "4");
