@@ -36,7 +36,8 @@ struct Task {
 class Walker {
 public:
     Walker(Mehrwegbaum& tree, mwb_element* top, const std::string& host, bool mounts_below)
-        : tree_(tree), top_(top), host_(host), mounts_below_(mounts_below) {}
+        : tree_(tree), top_(top), host_(host), mounts_below_(mounts_below),
+          leaves_(platform::LeafRule::for_top(host)) {}
 
     ~Walker() {
         for (Opened* opened : pending_) delete opened;
@@ -106,6 +107,12 @@ private:
 
         // Opens and reads one subdirectory; what it leaves for the pending list, if anything.
         Opened* visit(const Task& task) {
+            // Most directories hold no subdirectories; where the link count says so, the
+            // directory is not read at all.
+            if (task.from->handle.has_no_subdirectories(task.node->name_view(), walker.leaves_)) {
+                walker.release(task.from);
+                return nullptr;
+            }
             platform::DirHandle handle;
             bool opened = handle.open_below(task.from->handle, task.node->name_view());
             std::size_t dos_length = task.from->dos_length + task.node->name_length + 1;
@@ -225,6 +232,7 @@ private:
     mwb_element* const top_;
     const std::string& host_;
     const bool mounts_below_;
+    const platform::LeafRule leaves_;
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -101,6 +102,29 @@ bool DirHandle::open_below(const DirHandle& parent, std::string_view name) {
     zero_ended[name.size()] = '\0';
     fd_ = ::openat(parent.fd_, zero_ended, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     return fd_ >= 0;
+}
+
+bool DirHandle::has_no_subdirectories(std::string_view name, const LeafRule& rule) const {
+    char zero_ended[256];
+    if (!rule.usable || fd_ < 0 || name.size() >= sizeof zero_ended) return false;
+    name.copy(zero_ended, name.size());
+    zero_ended[name.size()] = '\0';
+    struct stat st;
+    if (fstatat(fd_, zero_ended, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    return S_ISDIR(st.st_mode) && st.st_nlink == 2 && st.st_dev == rule.device;
+}
+
+LeafRule LeafRule::for_top(const std::string& host_path) {
+    // The file systems' magic numbers (statfs f_type).
+    constexpr unsigned long ext2_3_4 = 0xEF53, xfs = 0x58465342, tmpfs = 0x01021994;
+    LeafRule rule;
+    struct statfs fs;
+    struct stat st;
+    if (statfs(host_path.c_str(), &fs) != 0 || stat(host_path.c_str(), &st) != 0) return rule;
+    const auto type = static_cast<unsigned long>(fs.f_type);
+    rule.usable = type == ext2_3_4 || type == xfs || type == tmpfs;
+    rule.device = st.st_dev;
+    return rule;
 }
 
 void DirHandle::close() {

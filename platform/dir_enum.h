@@ -8,6 +8,18 @@
 
 namespace platform {
 
+// Where a directory's link count tells that it has no subdirectories: on the one file
+// system of a walk's top directory, when that is ext2/3/4, XFS or tmpfs, which count a
+// directory's links as 2 plus its subdirectories. Other file systems (btrfs counts 1,
+// network and FUSE file systems count as they please) and directories of other file
+// systems mounted below are always read.
+struct LeafRule {
+    bool usable = false;
+    unsigned long long device = 0;  // st_dev of the top directory's file system
+
+    static LeafRule for_top(const std::string& host_path);
+};
+
 // One open directory, through which its subdirectories are opened by name. Owns its
 // descriptor.
 class DirHandle {
@@ -26,6 +38,12 @@ public:
     bool open_below(const DirHandle& parent, std::string_view name);
     bool is_open() const { return fd_ >= 0; }
     void close();
+
+    // True when the subdirectory `name` (at most 255 bytes) of an open directory has no
+    // subdirectories of its own, told from its link count without reading it: on the
+    // file systems of LeafRule a directory has 2 links plus one for each subdirectory.
+    // False when that cannot be told, or it has some.
+    bool has_no_subdirectories(std::string_view name, const LeafRule& rule) const;
 
 private:
     friend class DirReader;

@@ -1,11 +1,15 @@
 // Reading directories one after the other, each opened relative to one read before.
 #include <gtest/gtest.h>
 
+#include <sys/statfs.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/dir_enum.h"
+#include "scoped_env.h"
 #include "test_support.h"
 
 namespace {
@@ -40,6 +44,48 @@ TEST(DirReader, ReadsEachDirectoryWhereverTheOneBeforeLay) {
     EXPECT_EQ(names(reader, top + "/a/x"), (V{"deep", "file"}));  // without the slash
     EXPECT_EQ(names(reader, top + "/b/none/"), V{"<cannot open>"});
     EXPECT_EQ(names(reader, top + "/b/z/"), V{});
+}
+
+// A directory's link count tells that it has no subdirectories only on file systems that
+// count them; there a directory with hidden subdirectories still counts as having some,
+// and links, files and names that are not there never count as leaves.
+TEST(LeafRule, TellsDirectoriesWithoutSubdirectoriesFromTheirLinkCount) {
+    struct statfs shm;
+    if (statfs("/dev/shm", &shm) != 0 || shm.f_type != 0x01021994 || access("/dev/shm", W_OK))
+        GTEST_SKIP() << "no writable tmpfs at /dev/shm";
+    test::ScopedEnv env;
+    env.set("TMPDIR", "/dev/shm");
+    test::TempDir dir;
+    for (const char* d : {"empty", "files/f", "sub/below", "hidden/.git", "deep/a/b/c"})
+        dir.mkdir(d);
+    dir.write("files/one", "1");
+    dir.write("a_file", "");
+    ASSERT_EQ(symlink((dir.path() + "/empty").c_str(), (dir.path() + "/link").c_str()), 0);
+    rmdir((dir.path() + "/files/f").c_str());
+
+    const platform::LeafRule rule = platform::LeafRule::for_top(dir.path() + "/");
+    ASSERT_TRUE(rule.usable);
+    platform::DirHandle top;
+    ASSERT_TRUE(top.open(dir.path() + "/"));
+    const struct {
+        const char* name;
+        bool leaf;
+    } cases[] = {
+        {"empty", true}, {"files", true}, {"sub", false},    {"hidden", false},
+        {"deep", false}, {"link", false}, {"a_file", false}, {"missing", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(top.has_no_subdirectories(c.name, rule), c.leaf);
+        // Where the rule cannot be used, nothing is told and every directory is read.
+        EXPECT_FALSE(top.has_no_subdirectories(c.name, platform::LeafRule{}));
+    }
+}
+
+// A rule for a top directory that cannot be looked at is never used.
+TEST(LeafRule, IsUnusableWithoutATopDirectory) {
+    test::TempDir dir;
+    EXPECT_FALSE(platform::LeafRule::for_top(dir.path() + "/none/").usable);
 }
 
 }  // namespace

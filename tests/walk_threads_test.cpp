@@ -6,6 +6,7 @@
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <sched.h>
@@ -166,6 +167,30 @@ TEST_F(WalkThreads, EveryNumberOfThreadsGivesTheSameTreeAndChains) {
             EXPECT_EQ(chain, chained[i]) << "chain " << i;
         }
     }
+}
+
+// On a file system that counts a directory's links (tmpfs here, whatever holds the other
+// tests' trees), directories without subdirectories are told by that count and not read:
+// the tree is still the one that reading every directory gives.
+TEST(WalkLeaves, DirectoriesToldByTheirLinkCountGiveTheSameTree) {
+    struct statfs shm;
+    if (statfs("/dev/shm", &shm) != 0 || shm.f_type != 0x01021994 || access("/dev/shm", W_OK))
+        GTEST_SKIP() << "no writable tmpfs at /dev/shm";
+    test::ScopedEnv env;
+    env.set("TMPDIR", "/dev/shm");
+    test::TempDir drive;
+    env.map_drives({{'E', drive.path()}});
+    make_varied_tree(drive);
+    std::vector<std::string> expected;
+    expected_preorder(drive.path(), 3, 0, expected);
+    for (int threads : {1, 2}) {
+        SCOPED_TRACE(threads);
+        env.set("VRZ_WALK_THREADS", std::to_string(threads));
+        DirFinder finder;
+        finder.walk("E:\\", nullptr);
+        EXPECT_EQ(tree_preorder(finder.tree().root()), expected);
+    }
+    chmod((drive.path() + "/LOCKED").c_str(), 0755);  // so that it can be removed
 }
 
 TEST_F(WalkThreads, TheDatabaseIsByteIdenticalWhateverTheNumberOfThreads) {
