@@ -9,7 +9,7 @@ int write_script(RunState& state) {
     write_cd_script(state, state.chosen_path);
     // A shell function waiting for the directory gets it from here, without starting
     // the interpreter itself.
-    platform::hand_script_to_interpreter(state.path_buffer);
+    platform::hand_to_interpreter(state.path_buffer);
     return 0;
 }
 

@@ -18,6 +18,7 @@
 #include "database/short_name.h"
 #include "dos/terminal_line.h"
 #include "platform/ascii_text.h"
+#include "platform/cd_hand_off.h"
 #include "platform/cmd/dos_state.h"
 #include "platform/output.h"
 #include "platform/process.h"
@@ -103,6 +104,9 @@ int change_directory_and_drive(RunState& state) {
     machine.select_drive(path[0]);
     // A state that is not written would leave the shell elsewhere than the run said.
     if (!machine.save(*file)) fatal_error(10, *file);
+    // A shell function waiting for the directory gets it from here, without starting
+    // the interpreter itself.
+    platform::hand_to_interpreter("CD");
     return 0;
 }
 

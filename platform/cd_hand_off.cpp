@@ -1,4 +1,4 @@
-// Handing a change-directory script straight to the command interpreter.
+// Handing the change of directory straight to the command interpreter.
 #include "platform/cd_hand_off.h"
 
 #include <fcntl.h>
@@ -34,7 +34,7 @@ std::optional<std::string> command_interpreter() {
     return find_on_path("CMD.EXE");
 }
 
-void hand_script_to_interpreter(const std::string& dos_script) {
+void hand_to_interpreter(const std::string& command) {
     auto fd = hand_off_descriptor();
     if (!fd) return;
     auto interpreter = command_interpreter();
@@ -50,7 +50,7 @@ void hand_script_to_interpreter(const std::string& dos_script) {
     if (null >= 0) dup2(null, STDERR_FILENO);
     unsetenv("VRZ_CD_FD");
 
-    const char* argv[] = {interpreter->c_str(), "/c", dos_script.c_str(), nullptr};
+    const char* argv[] = {interpreter->c_str(), "/c", command.c_str(), nullptr};
     execv(interpreter->c_str(), const_cast<char* const*>(argv));
     _exit(127);
 }

@@ -1,4 +1,4 @@
-// Handing a change-directory script straight to the command interpreter.
+// Handing the change of directory straight to the command interpreter.
 #pragma once
 #include <optional>
 #include <string>
@@ -9,14 +9,14 @@ namespace platform {
 // rule of program_file), else CMD.EXE along PATH. Nothing when neither is there.
 std::optional<std::string> command_interpreter();
 
-// A shell function that runs the finder in a command substitution sets VRZ_CD_FD to the
-// descriptor it reads. Then, with the script written, this process writes "+" there and
-// becomes `INTERPRETER /c SCRIPT`, which prints the directory on that descriptor (its
-// standard error goes to /dev/null): the function gets the directory from the one process
-// it started, and "+" tells it that the interpreter ran.
+// A shell function that runs a finder sets VRZ_CD_FD to a descriptor it reads. Then, with
+// the script or the DOS machine state written, this process writes "+" there and becomes
+// `INTERPRETER /c COMMAND` (the script's path, or CD), which prints the directory on that
+// descriptor (its standard error goes to /dev/null): the function gets the directory from
+// the one process it started, and "+" tells it that the interpreter ran.
 // Returns, changing nothing, when VRZ_CD_FD is unset or no open descriptor, or when there
-// is no interpreter: the run ends as usual and the caller runs the script itself. When the
-// interpreter cannot be started after the "+", the process ends with 127.
-void hand_script_to_interpreter(const std::string& dos_script);
+// is no interpreter: the run ends as usual and the caller runs the interpreter itself.
+// When the interpreter cannot be started after the "+", the process ends with 127.
+void hand_to_interpreter(const std::string& command);
 
 }  // namespace platform

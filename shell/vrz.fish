@@ -25,11 +25,11 @@ function __vrz_go
             set -gx TMP /tmp
         end
     end
-    # With VRZ_CD_FD, vrz_os2 hands its script to cmd itself: it writes "+" on that
-    # descriptor and becomes `cmd /c SCRIPT`, which prints the directory after it. That is
-    # one process started where there were two. The answer goes to a file of our own
-    # directory and is read back without starting anything. vrz_dos hands nothing over;
-    # cmd is then run here.
+    # With VRZ_CD_FD, the finder hands the change of directory to cmd itself: it writes
+    # "+" on that descriptor and becomes `cmd /c SCRIPT` (vrz_os2) or `cmd /c CD`
+    # (vrz_dos), which prints the directory after it. That is one process started where
+    # there were two. The answer goes to a file of our own directory and is read back
+    # without starting anything. Where nothing is handed over, cmd is run here.
     set -l answer $__vrz_dir/answer
     VRZ_CD_FD=9 $prog $argv[4..-1] 9>$answer
     set -l rc $status

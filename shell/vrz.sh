@@ -20,11 +20,11 @@ __vrz_go() {
     # the next program it starts.
     [ -n "${COMSPEC-}" ] || export COMSPEC="${prog%/*}/cmd"
     [ -n "${TMP-}" ] || export TMP="${TMPDIR:-/tmp}"
-    # With VRZ_CD_FD, vrz_os2 hands its script to cmd itself: it writes "+" on that
-    # descriptor and becomes `cmd /c SCRIPT`, which prints the directory after it. That is
-    # one process started where there were two. The answer goes to a file of our own
-    # directory and is read back without starting anything. vrz_dos hands nothing over;
-    # cmd is then run here.
+    # With VRZ_CD_FD, the finder hands the change of directory to cmd itself: it writes
+    # "+" on that descriptor and becomes `cmd /c SCRIPT` (vrz_os2) or `cmd /c CD`
+    # (vrz_dos), which prints the directory after it. That is one process started where
+    # there were two. The answer goes to a file of our own directory and is read back
+    # without starting anything. Where nothing is handed over, cmd is run here.
     local answer="$__vrz_dir/answer" dir= rc
     VRZ_CD_FD=9 "$prog" "$@" 9>|"$answer"
     rc=$?

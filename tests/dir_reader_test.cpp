@@ -1,7 +1,6 @@
 // Reading directories one after the other, each opened relative to one read before.
 #include <gtest/gtest.h>
 
-#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,11 +49,10 @@ TEST(DirReader, ReadsEachDirectoryWhereverTheOneBeforeLay) {
 // count them; there a directory with hidden subdirectories still counts as having some,
 // and links, files and names that are not there never count as leaves.
 TEST(LeafRule, TellsDirectoriesWithoutSubdirectoriesFromTheirLinkCount) {
-    struct statfs shm;
-    if (statfs("/dev/shm", &shm) != 0 || shm.f_type != 0x01021994 || access("/dev/shm", W_OK))
-        GTEST_SKIP() << "no writable tmpfs at /dev/shm";
+    auto tmpfs = test::writable_tmpfs();
+    if (!tmpfs) GTEST_SKIP() << "no writable tmpfs at /dev/shm";
     test::ScopedEnv env;
-    env.set("TMPDIR", "/dev/shm");
+    env.set("TMPDIR", *tmpfs);
     test::TempDir dir;
     for (const char* d : {"empty", "files/f", "sub/below", "hidden/.git", "deep/a/b/c"})
         dir.mkdir(d);

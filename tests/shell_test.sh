@@ -61,6 +61,9 @@ check "hand-off: a closed descriptor" "0::script" "$(handoff "VRZ_CD_FD=9 $cmd_p
 check "hand-off: not a descriptor" "0::script" "$(handoff "VRZ_CD_FD=9x $cmd_path" E:tools open)"
 check "hand-off: no interpreter" "0::script" "$(handoff "VRZ_CD_FD=9 COMSPEC=$tmp/none" E:tools open)"
 check "hand-off: not asked for" "0::script" "$(handoff "$cmd_path" E:tools open)"
+check "hand-off: vrz_dos hands on its machine state as cmd /c CD" "0:+$tmp/e/tools" \
+  "$( (cd "$tmp/home" && VRZ_CD_FD=9 COMSPEC="$tmp/prog/cmd" "$tmp/prog/vrz_dos" E:tools \
+       9>"$tmp/handoff/answer" >/dev/null 2>&1); echo "$?:$(cat "$tmp/handoff/answer")")"
 
 for sh in bash zsh fish; do
   if [ "$sh" = fish ]; then

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +79,14 @@ void make_nested(const std::string& top, const std::string& name, int levels) {
 void write_file(const std::string& host_path, const std::string& bytes) {
     std::ofstream out(host_path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+std::optional<std::string> writable_tmpfs() {
+    constexpr long tmpfs_magic = 0x01021994;
+    struct statfs fs;
+    if (statfs("/dev/shm", &fs) != 0 || fs.f_type != tmpfs_magic || access("/dev/shm", W_OK) != 0)
+        return std::nullopt;
+    return "/dev/shm";
 }
 
 bool file_exists(const std::string& host_path) {

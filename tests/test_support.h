@@ -1,6 +1,7 @@
 // Helpers shared by the tests: scratch directories, running a program as a child, and the
 // drive tables and messages the programs take and print.
 #pragma once
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,10 @@ bool file_exists(const std::string& host_path);
 // Creates `levels` nested directories of the given name below a host directory, one
 // level at a time so that no single path handed to the kernel grows too long.
 void make_nested(const std::string& top, const std::string& name, int levels);
+
+// /dev/shm when it is a tmpfs this test may write to, for scratch trees on a file system
+// that counts directory links; nothing otherwise.
+std::optional<std::string> writable_tmpfs();
 
 struct RunOutput {
     std::string out;  // standard output, exact bytes

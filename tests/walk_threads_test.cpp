@@ -6,7 +6,6 @@
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <sched.h>
@@ -173,11 +172,10 @@ TEST_F(WalkThreads, EveryNumberOfThreadsGivesTheSameTreeAndChains) {
 // tests' trees), directories without subdirectories are told by that count and not read:
 // the tree is still the one that reading every directory gives.
 TEST(WalkLeaves, DirectoriesToldByTheirLinkCountGiveTheSameTree) {
-    struct statfs shm;
-    if (statfs("/dev/shm", &shm) != 0 || shm.f_type != 0x01021994 || access("/dev/shm", W_OK))
-        GTEST_SKIP() << "no writable tmpfs at /dev/shm";
+    auto tmpfs = test::writable_tmpfs();
+    if (!tmpfs) GTEST_SKIP() << "no writable tmpfs at /dev/shm";
     test::ScopedEnv env;
-    env.set("TMPDIR", "/dev/shm");
+    env.set("TMPDIR", *tmpfs);
     test::TempDir drive;
     env.map_drives({{'E', drive.path()}});
     make_varied_tree(drive);
