@@ -19,7 +19,9 @@
 #   -j           only the threads table (bare walk and build on 1 and 2 threads)
 #
 # Peers, each on the same tree: a minimal single-threaded getdents64 walk of our own
-# (vrz_bare_walk, the physical limit of a build), find TREE -type d, updatedb (plocate's
+# (vrz_bare_walk: what reading every directory costs; the build opens only directories
+# whose link count says they hold subdirectories, where the file system keeps such counts,
+# so it may take less), find TREE -type d, updatedb (plocate's
 # indexer, files included) and plocate on a database of the same directories vrz_os2
 # indexes. Runs of vrz_os2 and its peers alternate, so that a busy machine slows both.
 # Every figure is the median of its runs; the peak memory is the largest ru_maxrss.
@@ -330,7 +332,7 @@ fi
   echo
   echo "## Build"
   echo
-  echo "\`vrz_os2 -rE\` (walk and write) beside a bare single-threaded getdents64 walk (\`vrz_bare_walk\`), \`find TREE -type d\`, \`updatedb\` (files too) and \`plocate-build\` on the list of the same directories. The CPU time (user and system, counted in clock ticks) of the same runs gives a second ratio, which hardly moves when other programs share the machine; wall time does. Memory: the largest peak RSS of vrz_os2, and what it adds per directory to the $empty_kb kB of a build over a drive without directories."
+  echo "\`vrz_os2 -rE\` (walk and write) beside a bare single-threaded getdents64 walk (\`vrz_bare_walk\`), \`find TREE -type d\`, \`updatedb\` (files too) and \`plocate-build\` on the list of the same directories. The bare walk reads every directory; the build opens only those whose link count says they hold subdirectories (on ext2/3/4, XFS and tmpfs; every directory elsewhere), so it can take less time than the bare walk. The CPU time (user and system, counted in clock ticks) of the same runs gives a second ratio, which hardly moves when other programs share the machine; wall time does. Memory: the largest peak RSS of vrz_os2, and what it adds per directory to the $empty_kb kB of a build over a drive without directories."
   echo
   echo "| directories | vrz_os2 -rE | bare walk | vrz / bare | vrz / bare, CPU time | find -type d | vrz / find | updatedb | vrz / updatedb | plocate-build (directories) | database bytes | peak kB | bytes per directory above empty |"
   echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
