@@ -6,7 +6,6 @@
 #include "console/messages.h"
 #include "database/dir_finder.h"
 #include "platform/ascii_text.h"
-#include "platform/cd_hand_off.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
 #include "platform/files.h"

@@ -5,10 +5,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "platform/drives.h"
 #include "platform/environment.h"
 #include "platform/output.h"
 #include "platform/process.h"
+#include "platform/spawn.h"
 
 namespace platform {
 
@@ -28,11 +28,6 @@ std::optional<int> hand_off_descriptor() {
 }
 
 }  // namespace
-
-std::optional<std::string> command_interpreter() {
-    if (auto comspec = env("COMSPEC")) return program_file(*comspec);
-    return find_on_path("CMD.EXE");
-}
 
 void hand_to_interpreter(const std::string& command) {
     auto fd = hand_off_descriptor();

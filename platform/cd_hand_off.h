@@ -1,13 +1,8 @@
 // Handing the change of directory straight to the command interpreter.
 #pragma once
-#include <optional>
 #include <string>
 
 namespace platform {
-
-// The command interpreter as a host file: COMSPEC (a DOS or host path, with the `.EXE`
-// rule of program_file), else CMD.EXE along PATH. Nothing when neither is there.
-std::optional<std::string> command_interpreter();
 
 // A shell function that runs a finder sets VRZ_CD_FD to a descriptor it reads. Then, with
 // the script or the DOS machine state written, this process writes "+" there and becomes

@@ -65,6 +65,17 @@ bool representable_name(std::string_view name) {
     return true;
 }
 
+// A name of a directory entry (at most 255 bytes) as the system calls take it.
+struct ZeroEnded {
+    char text[256];
+    bool set(std::string_view name) {
+        if (name.size() >= sizeof text) return false;
+        name.copy(text, name.size());
+        text[name.size()] = '\0';
+        return true;
+    }
+};
+
 }  // namespace
 
 bool is_system_mount(std::string_view host_path) {
@@ -96,21 +107,17 @@ bool DirHandle::open(const std::string& host_path) {
 
 bool DirHandle::open_below(const DirHandle& parent, std::string_view name) {
     close();
-    char zero_ended[256];
-    if (parent.fd_ < 0 || name.size() >= sizeof zero_ended) return false;
-    name.copy(zero_ended, name.size());
-    zero_ended[name.size()] = '\0';
-    fd_ = ::openat(parent.fd_, zero_ended, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ZeroEnded zero_ended;
+    if (parent.fd_ < 0 || !zero_ended.set(name)) return false;
+    fd_ = ::openat(parent.fd_, zero_ended.text, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     return fd_ >= 0;
 }
 
 bool DirHandle::has_no_subdirectories(std::string_view name, const LeafRule& rule) const {
-    char zero_ended[256];
-    if (!rule.usable || fd_ < 0 || name.size() >= sizeof zero_ended) return false;
-    name.copy(zero_ended, name.size());
-    zero_ended[name.size()] = '\0';
+    ZeroEnded zero_ended;
+    if (!rule.usable || fd_ < 0 || !zero_ended.set(name)) return false;
     struct stat st;
-    if (fstatat(fd_, zero_ended, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (fstatat(fd_, zero_ended.text, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
     return S_ISDIR(st.st_mode) && st.st_nlink == 2 && st.st_dev == rule.device;
 }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/drives.h"
+#include "platform/environment.h"
 
 extern char** environ;
 
@@ -81,6 +82,11 @@ RunResult run_and_wait(std::string_view dos_program, std::string_view arg_text) 
         return result;
     }
     return run_host_program(*host, split_command_tail(arg_text));
+}
+
+std::optional<std::string> command_interpreter() {
+    if (auto comspec = env("COMSPEC")) return program_file(*comspec);
+    return find_on_path("CMD.EXE");
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // Running a program and waiting for it, with one argument text split as a command tail.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,5 +24,9 @@ RunResult run_and_wait(std::string_view dos_program, std::string_view arg_text);
 // waits for it; never through a shell. A program named without a slash is looked up
 // along PATH.
 RunResult run_host_program(const std::string& host_program, const std::vector<std::string>& args);
+
+// The command interpreter as a host file: COMSPEC (a DOS or host path, with the `.EXE`
+// rule of program_file), else CMD.EXE along PATH. Nothing when neither is there.
+std::optional<std::string> command_interpreter();
 
 }  // namespace platform
