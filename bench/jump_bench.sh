@@ -28,21 +28,12 @@ while getopts "b:w:n:r:" option; do
 done
 shift $((OPTIND - 1))
 size=${1:-200k}
-case $size in
-  *k|*K) n=$((${size%[kK]} * 1000)) ;;
-  *m|*M) n=$((${size%[mM]} * 1000000)) ;;
-  *) n=$size ;;
-esac
+. "$here/trees.sh"
+n=$(count_of "$size")
 bin=$(cd "$build" && pwd)/bin
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
-tree=$work/tree-$n
-if [ ! -d "$tree" ]; then
-  echo "== making $tree"
-  rm -rf "$tree.part"
-  "$bin/vrz_make_tree" "$tree.part" "$n" >/dev/null
-  mv "$tree.part" "$tree"
-fi
+tree=$(tree_of "$bin" "$work" "$n")
 programs=$work/jump-$n
 mkdir -p "$programs"
 cp "$bin/vrz_os2" "$bin/cmd" "$programs/"

@@ -73,13 +73,7 @@ plocate_build=$(command -v plocate-build || echo /usr/sbin/plocate-build)
 have_plocate=0
 if have plocate && have updatedb && [ -n "$plocate_build" ]; then have_plocate=1; fi
 
-count_of() {
-  case $1 in
-    *k|*K) echo $((${1%[kK]} * 1000)) ;;
-    *m|*M) echo $((${1%[mM]} * 1000000)) ;;
-    *) echo "$1" ;;
-  esac
-}
+. "$here/trees.sh"
 
 # One timed run: "<ms> <peak kB> <CPU ms>" of COMMAND (its output goes to /dev/null).
 run_once() {
@@ -94,19 +88,27 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 > 0 && a != "nan") printf "
 fixed() { awk -v v="$1" -v d="$2" 'BEGIN { if (v == "nan" || v == "") print "n/a"; else printf "%.*f", d, v }'; }
 
 # Runs the named commands (bash arrays holding a command each) in turn, REPS rounds;
-# afterwards times[<name>] holds one "<ms> <peak kB> <CPU ms>" line per run.
+# afterwards times[<name>] holds one "<ms> <peak kB> <CPU ms>" line per run. alternate_cold
+# starts every run with empty caches.
 declare -A times
-alternate() {
-  local reps=$1 name round
-  shift
+alternate() { run_rounds warm "$@"; }
+alternate_cold() { run_rounds cold "$@"; }
+run_rounds() {
+  local caches=$1 reps=$2 name round
+  shift 2
   for name in "$@"; do times[$name]=""; done
   for ((round = 0; round < reps; round++)); do
     for name in "$@"; do
       local command="$name[@]"
+      if [ "$caches" = cold ]; then
+        sync
+        echo 3 >/proc/sys/vm/drop_caches
+      fi
       times[$name]+="$(run_once "${!command}")"$'\n'
     done
   done
 }
+
 verdict() {
   if [ "$1" = n/a ]; then echo n/a
   elif awk -v v="$1" -v l="$2" 'BEGIN { exit !(v <= l) }'; then echo met
@@ -134,20 +136,6 @@ elif sync && { echo 3 >/proc/sys/vm/drop_caches; } 2>/dev/null; then
 else
   drop_note="no cold runs: this machine does not allow dropping the caches (/proc/sys/vm/drop_caches is not writable for $(id -un))"
 fi
-# Like alternate, but every run starts with empty caches.
-alternate_cold() {
-  local reps=$1 name round
-  shift
-  for name in "$@"; do times[$name]=""; done
-  for ((round = 0; round < reps; round++)); do
-    for name in "$@"; do
-      local command="$name[@]"
-      sync
-      echo 3 >/proc/sys/vm/drop_caches
-      times[$name]+="$(run_once "${!command}")"$'\n'
-    done
-  done
-}
 
 thread_rows=""
 thread_target_rows=""
@@ -158,13 +146,7 @@ growth_rows=""
 target_rows=""
 for size in "${sizes[@]}"; do
   n=$(count_of "$size")
-  tree=$work/tree-$n
-  if [ ! -d "$tree" ]; then
-    echo "== making $tree"
-    rm -rf "$tree.part"
-    "$bin/vrz_make_tree" "$tree.part" "$n" >/dev/null
-    mv "$tree.part" "$tree"
-  fi
+  tree=$(tree_of "$bin" "$work" "$n")
   programs=$work/program-$n
   mkdir -p "$programs"
   cp "$program" "$programs/vrz_os2"

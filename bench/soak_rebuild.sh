@@ -35,6 +35,8 @@ while getopts "b:w:t:r:s:n:" option; do
   esac
 done
 
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/trees.sh"
 bin=$(cd "$build" && pwd)/bin
 for tool in "$bin/vrz_os2" "$bin/vrz_make_tree"; do
   [ -x "$tool" ] || { echo "missing $tool (build it first)" >&2; exit 2; }
@@ -42,8 +44,7 @@ done
 
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
-tree=$work/tree-$count
-[ -d "$tree" ] || "$bin/vrz_make_tree" "$tree" "$count"
+tree=$(tree_of "$bin" "$work" "$count")
 
 # Program copies, indexes, answers and logs of this run; removed when all went well.
 soak=$(mktemp -d "$work/soak.XXXXXX")
