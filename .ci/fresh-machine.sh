@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs inside the fresh root, in the clean clone: the README's first command (set up and
-# run vrz_os2 on drive C, which here is the small fresh root), then its second (the whole
-# test suite). Fails if either fails, or if the first left no index of drive C.
+# Runs inside a fresh root (Debian 12 or 13), in the clean clone: the README's first
+# command (set up and run vrz_os2 on drive C, which here is the small fresh root), then its
+# second (the whole test suite). Fails if either fails, or if the first left no index of drive C.
 set -uo pipefail
+echo "== $(. /etc/os-release && echo "$PRETTY_NAME"), $(nproc) processors"
 cd "$(dirname "$0")/.."
 mapfile -t commands < <(.ci/readme-commands.sh)
 [ ${#commands[@]} -eq 2 ] || { echo "CI: the README's quick start should hold two commands, not ${#commands[@]}"; exit 1; }

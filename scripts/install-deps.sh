@@ -15,7 +15,7 @@ sets[gui]="libfltk1.3-dev"
 sets[test]="${sets[build]} ${sets[gui]}
   clang-format
   libgtest-dev libgmock-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-dev
   tmux zsh fish
   xvfb xdotool x11-apps imagemagick
   openbox x11-utils fonts-dejavu-core

@@ -9,3 +9,5 @@ set_tests_properties(tmux_vrz_os2 PROPERTIES TIMEOUT 120)
 
 add_test(NAME install_layout COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/install_test.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(install_layout PROPERTIES TIMEOUT 120)
+
+add_test(NAME format_check COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/format_check_test.sh ${PROJECT_SOURCE_DIR})
