@@ -49,7 +49,7 @@ echo "Packages:"
 ls -1 "$dist"/vrz_*.deb "$dist"/pm-vrz_*.deb
 
 # lintian: warnings are shown, an error fails the build.
-lintian_out=$(lintian --no-tag-display-limit "$dist"/vrz_*.deb "$dist"/pm-vrz_*.deb 2>&1) || true
+lintian_out=$(lintian --tag-display-limit 0 "$dist"/vrz_*.deb "$dist"/pm-vrz_*.deb 2>&1) || true
 [ -z "$lintian_out" ] || printf '%s\n' "$lintian_out"
 if grep -q '^E: ' <<<"$lintian_out"; then
   echo "build-packages.sh: lintian found errors" >&2
