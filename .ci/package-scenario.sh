@@ -89,7 +89,8 @@ for user in alice bob; do
   finds_own() {
     local user=$1 other=$2 out
     for drive in C D; do
-      out=$(as "$user" "cd /tmp && vrz_os2 -p=/dev/stdout '$drive:*_q7x'")
+      # The results go to a file of the user's: a pipe of root's cannot be opened by name.
+      out=$(as "$user" "cd && vrz_os2 -p=found '$drive:*_q7x'; cat found && rm found")
       echo "$drive: $out"
       grep -q "${user}_plans_q7x\$" <<<"$out" && grep -q "${user}_vault_q7x\$" <<<"$out" || return 1
       ! grep -q "$other" <<<"$out" || return 1
