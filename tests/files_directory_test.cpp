@@ -173,6 +173,19 @@ TEST_F(FilesDirectory, DosPathOfTheDirectoryOrHowToMapOne) {
     }
 }
 
+// The shell functions ask cmd where a finder keeps its indexes, to name the drive that
+// has none.
+TEST_F(FilesDirectory, CmdNamesTheDirectoryOfAFinder) {
+    test::RunOptions options;
+    options.env = {{"HOME", home}, {"XDG_STATE_HOME", tmp.path() + "/state"}};
+    auto r = test::run(test::bin("cmd"), {"--files-directory", own}, options);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, own + "\n");
+    r = test::run(test::bin("cmd"), {"--files-directory", foreign_directory()}, options);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, state() + "\n");
+}
+
 // vrz_os2 run from a copy: its indexes and script go where the rule says, and a state
 // directory on no drive ends the run with message 11 naming it.
 class FilesOfTheProgram : public FilesDirectory {
