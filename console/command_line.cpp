@@ -5,6 +5,7 @@
 #include "database/name_folding.h"
 #include "platform/ascii_text.h"
 #include "platform/drives.h"
+#include "platform/files_directory.h"
 #include "platform/output.h"
 
 void directory_of(std::string& path) {
@@ -124,11 +125,11 @@ void print_help(int level, const Edition& edition) {
 
 void run_entry(RunState& state, int argc, const char* const* argv, const Edition& edition) {
     if (auto bad = platform::load_drive_table()) fatal_error(12, *bad);
-    // The program file as the system names it; the database files live beside it.
-    auto program = platform::program_path();
-    if (!program) fatal_error(11, "vrz liegt auf keinem Laufwerk von VRZ_DRIVES");
-    state.program_directory = *program;
-    directory_of(state.program_directory);
+    // The database files live beside the program when the user owns its directory, else
+    // in the user's own state directory.
+    auto directory = platform::dos_files_directory(platform::files_directory());
+    if (!directory.dos_path) fatal_error(11, directory.problem);
+    state.program_directory = *directory.dos_path;
 
     state.help_level = argc <= 1 ? 2 : 0;
     parse_arguments(state, argc, argv, edition);

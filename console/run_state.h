@@ -6,7 +6,7 @@
 struct RunState {
     std::string search_drives;      // -d: drives searched with -a, upper case, no repeats
     std::string serial_drives;      // -s: drives whose database is named by the volume serial
-    std::string program_directory;  // directory of the program file, with its trailing backslash
+    std::string program_directory;  // files directory (files_directory.h), with trailing backslash
     std::string database_name;      // name of the database file last determined
     std::string path_buffer;        // database path last determined; at the end the script path
     std::string build_drives;       // -r

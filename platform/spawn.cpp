@@ -9,6 +9,7 @@
 
 #include "platform/drives.h"
 #include "platform/environment.h"
+#include "platform/files_directory.h"
 
 extern char** environ;
 
@@ -86,7 +87,18 @@ RunResult run_and_wait(std::string_view dos_program, std::string_view arg_text) 
 
 std::optional<std::string> command_interpreter() {
     if (auto comspec = env("COMSPEC")) return program_file(*comspec);
-    return find_on_path("CMD.EXE");
+    if (auto on_path = find_on_path("CMD.EXE")) return on_path;
+    return installed_interpreter();
+}
+
+std::optional<std::string> installed_interpreter() {
+    auto directory = program_host_directory();
+    if (!directory) return std::nullopt;
+    // A package keeps cmd off PATH, in <prefix>/lib/vrz beside <prefix>/bin.
+    const std::string prefix = directory->substr(0, directory->rfind('/'));
+    for (const std::string& candidate : {*directory + "/cmd", prefix + "/lib/vrz/cmd"})
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    return std::nullopt;
 }
 
 }  // namespace platform

@@ -26,7 +26,12 @@ RunResult run_and_wait(std::string_view dos_program, std::string_view arg_text);
 RunResult run_host_program(const std::string& host_program, const std::vector<std::string>& args);
 
 // The command interpreter as a host file: COMSPEC (a DOS or host path, with the `.EXE`
-// rule of program_file), else CMD.EXE along PATH. Nothing when neither is there.
+// rule of program_file), else CMD.EXE along PATH, else the installation's own
+// (installed_interpreter). Nothing when none is there.
 std::optional<std::string> command_interpreter();
+
+// The installation's own cmd: beside the running program, else in <prefix>/lib/vrz/ for
+// a program in <prefix>/bin/. Nothing when neither is there.
+std::optional<std::string> installed_interpreter();
 
 }  // namespace platform

@@ -47,6 +47,10 @@ std::string drive_table_problem(const std::string& what) {
            "\n\nEin Eintrag lautet  Buchstabe=absoluter Pfad  (z.B. D=/home).";
 }
 
+std::string files_problem(const std::string& what) {
+    return "Die Datenbanken und Einstellungen haben keinen Platz:\n    " + what;
+}
+
 int show_start_problem(const std::string& text) {
     const HAB anchor = WinInitialize(0);
     if (!anchor) return 1;

@@ -15,5 +15,8 @@ std::optional<std::string> prepare_desktop_start();
 // The box for a drive table that could not be read (what load_drive_table returned).
 std::string drive_table_problem(const std::string& what);
 
+// The box for a files directory that cannot be used (what files_directory told).
+std::string files_problem(const std::string& what);
+
 // Shows the text in a message box and gives the exit code of such a start.
 int show_start_problem(const std::string& text);

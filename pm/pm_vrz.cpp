@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/drives.h"
+#include "platform/files_directory.h"
 #include "platform/output.h"
 #include "platform/pmwin/profile.h"
 #include "platform/process.h"
@@ -11,6 +12,7 @@
 #include "pm/resources.h"
 
 std::string front_end_directory;
+std::string vrz_os2_program;
 std::string results_file_name;
 std::string profile_file_name;
 std::string pass_through_arguments;
@@ -42,6 +44,14 @@ void write_long(HINI profile, PCSZ application, PCSZ key, LONG value) {
     PrfWriteProfileData(profile, application, key, &value, sizeof value);
 }
 
+// The vrz_os2 that lies beside this program: by its DOS path, or by its host path where
+// no drive holds it.
+std::string finder_beside_program() {
+    if (auto program = platform::program_path())
+        return program->substr(0, program->rfind('\\') + 1) + "vrz_os2.exe";
+    return platform::program_host_directory().value_or(".") + "/vrz_os2";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,16 +62,16 @@ int main(int argc, char** argv) {
             platform::write_stderr("pm-vrz: " + *bad + "\n");
             return 1;
         }
-        const auto program = platform::program_path();
-        if (!program) {
-            if (started_from_desktop())
-                return show_start_problem(
-                    drive_table_problem("das Programmverzeichnis liegt auf keinem Laufwerk"));
-            platform::write_stderr(
-                "pm-vrz: das Programmverzeichnis liegt auf keinem Laufwerk (VRZ_DRIVES)\n");
+        // The profile and the results file go where vrz_os2 keeps its indexes.
+        const auto files = platform::dos_files_directory(platform::files_directory());
+        if (!files.dos_path) {
+            if (started_from_desktop()) return show_start_problem(files_problem(files.problem));
+            platform::write_stderr("pm-vrz: " + files.problem + "\n");
             return 1;
         }
-        front_end_directory = program->substr(0, program->rfind('\\'));
+        front_end_directory = *files.dos_path;
+        front_end_directory.pop_back();  // "D:\\" gives "D:", as "D:\\pm-vrz.exe" did
+        vrz_os2_program = finder_beside_program();
         results_file_name = front_end_directory + "\\PM-VRZ.$$$";
         profile_file_name = front_end_directory + "\\PM-VRZ.INI";
         if (started_from_desktop()) {

@@ -15,7 +15,10 @@ struct DialogPosition {
 // One line of the results file: the longest full path (4095 bytes) and its line feed.
 constexpr std::size_t result_line_chars = 4096;
 
-extern std::string front_end_directory;     // directory of pm-vrz, no trailing backslash
+// Where vrz_os2 keeps its indexes (platform/files_directory.h), no trailing backslash
+// ("D:" for a drive's root): the directory of pm-vrz, or the user's state directory.
+extern std::string front_end_directory;
+extern std::string vrz_os2_program;         // the vrz_os2 beside pm-vrz
 extern std::string results_file_name;       // front-end directory + "\PM-VRZ.$$$"
 extern std::string profile_file_name;       // front-end directory + "\PM-VRZ.INI"
 extern std::string pass_through_arguments;  // own arguments, each followed by a blank

@@ -69,7 +69,7 @@ std::string results_switch() {
 }
 
 void run_vrz_os2() {
-    const std::string program = front_end_directory + "\\vrz_os2.exe";
+    const std::string& program = vrz_os2_program;
     // The one argument text, split by vrz_os2's command-line rules; it grows with the
     // arguments, nothing is cut off.
     const std::string arguments =

@@ -17,7 +17,11 @@ function __vrz_go
     set -l name $argv[1]
     set -l prog $argv[2]
     set -l command $argv[3]
-    set -q COMSPEC; or set -gx COMSPEC (dirname -- $prog)/cmd
+    # cmd lies beside the finder, or in <prefix>/lib/vrz where a package keeps it off PATH.
+    if not set -q COMSPEC
+        set -gx COMSPEC (dirname -- $prog)/cmd
+        test -x $COMSPEC; or set -gx COMSPEC (dirname -- (dirname -- $prog))/lib/vrz/cmd
+    end
     if not set -q TMP
         if set -q TMPDIR
             set -gx TMP $TMPDIR
@@ -99,6 +103,8 @@ function __vrz_no_index_hint
         set drives ($COMSPEC --current-drive 2>/dev/null); or return 0
         test -n "$all"; and set drives "$listed$drives"
     end
+    # The indexes lie where the finder keeps its files, which cmd knows.
+    set dir ($COMSPEC --files-directory $dir 2>/dev/null); or return 0
     for l in (string upper -- $drives | string split '')
         if not test -e "$dir/DRV_$l.VRZ"
             printf 'Hinweis : Laufwerk %s hat noch keine Datenbank; erstellen mit:  %s -r%s\n' \

@@ -18,7 +18,12 @@ __vrz_go() {
     shift 2
     # Exported only when unset: each export makes the shell rebuild the environment of
     # the next program it starts.
-    [ -n "${COMSPEC-}" ] || export COMSPEC="${prog%/*}/cmd"
+    # cmd lies beside the finder, or in <prefix>/lib/vrz where a package keeps it off PATH.
+    if [ -z "${COMSPEC-}" ]; then
+        COMSPEC="${prog%/*}/cmd"
+        [ -x "$COMSPEC" ] || COMSPEC="${prog%/*/*}/lib/vrz/cmd"
+        export COMSPEC
+    fi
     [ -n "${TMP-}" ] || export TMP="${TMPDIR:-/tmp}"
     # With VRZ_CD_FD, the finder hands the change of directory to cmd itself: it writes
     # "+" on that descriptor and becomes `cmd /c SCRIPT` (vrz_os2) or `cmd /c CD`
@@ -86,6 +91,8 @@ __vrz_no_index_hint() {
         [ -n "$all" ] && drives=$listed$drives
     fi
     letters=$(printf '%s' "$drives" | tr a-z A-Z)
+    # The indexes lie where the finder keeps its files, which cmd knows.
+    dir=$("${COMSPEC:-$dir/cmd}" --files-directory "$dir" 2>/dev/null) || return 0
     while [ -n "$letters" ]; do
         letter=${letters:0:1}
         letters=${letters:1}

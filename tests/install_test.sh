@@ -10,7 +10,7 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL install"; exit 1; }
 fail=0
-for f in bin/vrz_os2 bin/cmd bin/vrz-update share/vrz/vrz.sh share/vrz/vrz.fish \
+for f in bin/vrz_os2 lib/vrz/cmd bin/vrz-update share/vrz/vrz.sh share/fish/vendor_conf.d/vrz.fish \
          share/man/man1/vrz_os2.1 share/man/man1/vrz.1 share/man/man1/cmd.1 \
          share/man/man1/vrz-update.1 share/systemd/user/vrz-update.service \
          share/systemd/user/vrz-update.timer; do
@@ -23,6 +23,8 @@ for f in bin/vrz_dos bin/pm-vrz share/man/man1/vrz_dos.1 share/man/man1/pm-vrz.1
   case $f in *vrz_dos*) program=bin/vrz_dos ;; *pm-vrz* | *vrz-folder*) program=bin/pm-vrz ;; esac
   [ -e "$build/bin/${program#bin/}" ] && { [ -e "$prefix/$f" ] || { echo "FAIL missing $f"; fail=1; }; }
 done
+# cmd stays off PATH; the finders, the functions and vrz-update find it in lib/vrz.
+[ ! -e "$prefix/bin/cmd" ] || { echo "FAIL cmd installed on PATH"; fail=1; }
 mkdir -p "$prefix/tree/projects/vrz"
 out=$(cd "$prefix/tree" && VRZ_DRIVES="E=$prefix/tree" PATH="$prefix/bin:$PATH" bash -c \
   ". '$prefix/share/vrz/vrz.sh'; vrz -u E:proj >/dev/null; pwd")
@@ -150,6 +152,20 @@ if [ -e "$desktop" ]; then
   wait $pm
   [ $? -eq 1 ] || { echo "FAIL the box's start does not end with 1"; fail=1; }
 fi
+
+# The uninstall removes every installed file and the project's own directories, and
+# says how to remove the indexes. No user's session bus is reached: the tester's own
+# timer stays as it is.
+rm -f "$prefix"/bin/*.VRZ
+out=$(env -u XDG_RUNTIME_DIR -u DBUS_SESSION_BUS_ADDRESS \
+  cmake -DMANIFEST="$build/install_manifest.txt" -P "$(dirname "$0")/../scripts/uninstall.cmake" 2>&1)
+while IFS= read -r f; do
+  [ -e "$f" ] && { echo "FAIL uninstall left $f"; fail=1; }
+done <"$build/install_manifest.txt"
+for d in share/vrz lib/vrz; do
+  [ ! -e "$prefix/$d" ] || { echo "FAIL uninstall left $d"; fail=1; }
+done
+grep -q 'rm -r ~/.local/state/vrz' <<<"$out" || { echo "FAIL uninstall names no index removal: $out"; fail=1; }
 
 [ $fail = 0 ] && echo "install ok"
 exit $fail

@@ -2,7 +2,8 @@
 // line: VOL, CD (the DOS edition's current directory) or a change-directory script; it
 // runs no other program and hands nothing to a shell. "--drives" lists the drive table
 // and "--current-drive" names the drive of the current directory, for the installed
-// scripts, so that they never parse the table themselves.
+// scripts, so that they never parse the table themselves; "--files-directory DIR" names
+// the host directory where a finder lying in DIR keeps its indexes.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "platform/cmd/dos_state.h"
 #include "platform/drives.h"
 #include "platform/files.h"
+#include "platform/files_directory.h"
 #include "platform/output.h"
 #include "platform/volume.h"
 
@@ -175,6 +177,14 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::string_view(argv[1]) == "--drives") return list_drives();
     if (argc == 2 && std::string_view(argv[1]) == "--current-drive") {
         platform::write_stdout(std::string(1, platform::current_drive()) + "\n");
+        platform::flush_stdout();
+        return 0;
+    }
+    if (argc == 3 && std::string_view(argv[1]) == "--files-directory") {
+        const auto directory =
+            platform::files_directory(argv[2], platform::built_for_system_install());
+        if (!directory.host_path) return fail("cmd: " + directory.problem);
+        platform::write_stdout(*directory.host_path + "\n");
         platform::flush_stdout();
         return 0;
     }
