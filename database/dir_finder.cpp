@@ -54,6 +54,12 @@ void DirFinder::walk_on_threads(std::string_view path, mwb_element* parent, int 
     mwb_element* before = top->last_child;
     WalkTally tally = walk_drive(*tree_, top, *host, path.size(), threads);
     if (tally.out_of_memory) fatal_error(2);
+    // A directory that could not be opened for want of descriptors would be missing from
+    // the index: the old index stays.
+    if (!tally.stuck.empty()) {
+        auto dos = platform::dos_path(tally.stuck);
+        fatal_error(5, dos ? dos->c_str() : tally.stuck.c_str());
+    }
     tree_->chain_subtrees(before ? before->next_sibling : top->first_child);
     directory_count_ += tally.directories;
     total_name_length_ += tally.name_length;
