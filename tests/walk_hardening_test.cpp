@@ -42,20 +42,24 @@ protected:
         EXPECT_EQ(r.code, 1) << r.err;
         return tmp.read("prog/DRV_E.VRZ");
     }
-    // A chain of `depth` directories "d" below E:\, each level with `sides` side
-    // branches beside it; made one level at a time, so that no path grows long.
+    // A chain of `depth` directories below E:\, each level with `sides` side branches
+    // beside it; made one level at a time, so that no path grows long. The names differ
+    // from level to level, so that the chain's directory comes before its side branches
+    // in the order of many levels (which leaves those levels to be read on the way back).
     void make_chain(int depth, int sides) {
         int dir = open((tmp.path() + "/e").c_str(), O_RDONLY | O_DIRECTORY);
         ASSERT_GE(dir, 0);
         for (int i = 0; i < depth; ++i) {
+            const std::string level = std::to_string(i);
             for (int s = 0; s < sides; ++s) {
-                std::string side = "side" + std::to_string(s);
+                std::string side = "side" + std::to_string(s) + "_" + level;
                 ASSERT_EQ(mkdirat(dir, side.c_str(), 0755), 0);
                 // A side branch with a subdirectory of its own, so that it is read.
                 ASSERT_EQ(mkdirat(dir, (side + "/leaf").c_str(), 0755), 0);
             }
-            ASSERT_EQ(mkdirat(dir, "d", 0755), 0);
-            int below = openat(dir, "d", O_RDONLY | O_DIRECTORY);
+            const std::string chain = "d" + level;
+            ASSERT_EQ(mkdirat(dir, chain.c_str(), 0755), 0);
+            int below = openat(dir, chain.c_str(), O_RDONLY | O_DIRECTORY);
             close(dir);
             ASSERT_GE(below, 0);
             dir = below;
@@ -102,7 +106,7 @@ TEST_F(WalkHardening, ADirectorySwappedForALinkIsNeverEntered) {
 TEST_F(WalkHardening, TheIndexIsTheSameUnderATightDescriptorLimit) {
     make_chain(80, 2);
     const std::string unlimited = rebuild(1);
-    ASSERT_NE(unlimited.find("side1"), std::string::npos);
+    ASSERT_NE(unlimited.find("side1_79"), std::string::npos);
     for (int threads : {1, 2, 8}) {
         SCOPED_TRACE(threads);
         EXPECT_EQ(rebuild(threads, 40), unlimited);
@@ -118,8 +122,8 @@ TEST_F(WalkHardening, ATreeDeeperThanTheDescriptorLimitIsWalkedWhole) {
         SCOPED_TRACE(threads);
         EXPECT_EQ(rebuild(threads, 1024), unlimited);
     }
-    // 1100 levels of "d", each with "side0" and its "leaf".
-    EXPECT_GT(unlimited.size(), 1100u * (5 + 1 + 5 + 5 + 5 + 4));
+    // 1100 levels, each with a side branch and its leaf.
+    EXPECT_GT(unlimited.size(), 1100u * (3 * 5 + 2 + 7 + 4));
 }
 
 }  // namespace
