@@ -57,7 +57,9 @@ protected:
                 // A side branch with a subdirectory of its own, so that it is read.
                 ASSERT_EQ(mkdirat(dir, (side + "/leaf").c_str(), 0755), 0);
             }
-            const std::string chain = "d" + level;
+            // Two letters a level, so that 1,100 levels fit the path buffer.
+            const std::string chain = {static_cast<char>('a' + i % 26),
+                                       static_cast<char>('a' + i / 26 % 26)};
             ASSERT_EQ(mkdirat(dir, chain.c_str(), 0755), 0);
             int below = openat(dir, chain.c_str(), O_RDONLY | O_DIRECTORY);
             close(dir);
@@ -122,8 +124,8 @@ TEST_F(WalkHardening, ATreeDeeperThanTheDescriptorLimitIsWalkedWhole) {
         SCOPED_TRACE(threads);
         EXPECT_EQ(rebuild(threads, 1024), unlimited);
     }
-    // 1100 levels, each with a side branch and its leaf.
-    EXPECT_GT(unlimited.size(), 1100u * (3 * 5 + 2 + 7 + 4));
+    // Down to the side branch of the last level.
+    EXPECT_NE(unlimited.find("side0_1099"), std::string::npos);
 }
 
 }  // namespace
