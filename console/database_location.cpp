@@ -1,6 +1,11 @@
 // Database naming by drive letter or volume serial, and locating or building a database.
 #include "console/database_location.h"
 
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
 #include <optional>
 
 #include "console/messages.h"
@@ -57,10 +62,26 @@ bool serial_in_piece(const std::string& piece, std::string& out) {
     return false;
 }
 
+// "vrz" and eight random hexadecimal digits: the temporary names of one run are not
+// those of another, so nobody can lay a name in a run's way beforehand.
+std::string fresh_prefix() {
+    unsigned char bytes[4] = {};
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        unsigned value = static_cast<unsigned>(getpid()) ^ static_cast<unsigned>(time(nullptr));
+        std::memcpy(bytes, &value, sizeof bytes);
+    }
+    std::string prefix = "vrz";
+    for (unsigned char b : bytes) {
+        prefix += "0123456789ABCDEF"[b >> 4];
+        prefix += "0123456789ABCDEF"[b & 15];
+    }
+    return prefix;
+}
+
 }  // namespace
 
 bool volume_serial(char drive, std::string& out) {
-    auto temporary = temporary_name("vrz");
+    auto temporary = temporary_name(fresh_prefix().c_str());
     if (!temporary) fatal_error(10);
 
     std::string command = std::string("VOL ") + ascii_upper(drive) + ": >" + *temporary + "\r\n";

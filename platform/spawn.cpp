@@ -84,9 +84,41 @@ RunResult run_and_wait(std::string_view dos_program, std::string_view arg_text) 
     return run_host_program(*host, split_command_tail(arg_text));
 }
 
+namespace {
+
+// "/x", "\\x" and "X:..." name a place of their own; anything else lies in the current
+// directory, which may be anyone's.
+bool names_its_place(std::string_view path) {
+    if (path.empty()) return false;
+    if (path[0] == '/' || path[0] == '\\') return true;
+    return path.size() >= 2 && path[1] == ':' &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+// The installation's own interpreter: beside the running program, else in lib/vrz/ of
+// its prefix, where a package keeps it off PATH.
+std::optional<std::string> installed_interpreter() {
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return std::nullopt;
+    std::string directory(buffer, static_cast<std::size_t>(n));
+    directory.erase(directory.rfind('/') + 1);
+    for (const char* place : {"cmd", "../lib/vrz/cmd"}) {
+        std::string candidate = directory + place;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> command_interpreter() {
-    if (auto comspec = env("COMSPEC")) return program_file(*comspec);
-    return find_on_path("CMD.EXE");
+    // A relative COMSPEC is never taken: it would run whatever lies in the current
+    // directory under that name.
+    if (auto comspec = env("COMSPEC"); comspec && names_its_place(*comspec))
+        return program_file(*comspec);
+    if (auto found = find_on_path("CMD.EXE")) return found;
+    return installed_interpreter();
 }
 
 }  // namespace platform
