@@ -14,6 +14,7 @@
 #include "platform/drives.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/mount_table.h"
 #include "platform/spawn.h"
 
 namespace {
@@ -134,5 +135,8 @@ void build_database(RunState& state, DirFinder& finder, char drive) {
     // A root that cannot be read (an unmapped drive, a medium that is not there) would
     // replace the database with an empty one: the database stays as it is.
     if (!platform::directory_opens(root)) fatal_error(5, root.c_str());
+    // So would the empty directory a medium that is not mounted leaves behind.
+    if (auto host = platform::host_path(root); host && platform::awaits_mount(*host))
+        fatal_error(5, root.c_str());
     finder.update_database(root, state.path_buffer);
 }
