@@ -87,12 +87,13 @@ bool AtomicFile::commit() {
         abandon();
         return false;
     }
-    // The lock goes with the close; the file, whole and synced, is no leftover now.
-    file_.close();
+    // Renamed while still open: the lock holds until the file has left its temporary
+    // name, so that no other writer takes it for a leftover in between.
     if (::rename(temp_host_.c_str(), target_host_.c_str()) != 0) {
         abandon();
         return false;
     }
+    file_.close();
     temp_host_.clear();
     // And the rename does, too.
     std::string directory, name;
