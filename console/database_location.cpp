@@ -1,6 +1,11 @@
 // Database naming by drive letter or volume serial, and locating or building a database.
 #include "console/database_location.h"
 
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
 #include <optional>
 
 #include "console/messages.h"
@@ -9,6 +14,7 @@
 #include "platform/drives.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/mount_table.h"
 #include "platform/spawn.h"
 
 namespace {
@@ -57,10 +63,26 @@ bool serial_in_piece(const std::string& piece, std::string& out) {
     return false;
 }
 
+// "vrz" and eight random hexadecimal digits: the temporary names of one run are not
+// those of another, so nobody can lay a name in a run's way beforehand.
+std::string fresh_prefix() {
+    unsigned char bytes[4] = {};
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        unsigned value = static_cast<unsigned>(getpid()) ^ static_cast<unsigned>(time(nullptr));
+        std::memcpy(bytes, &value, sizeof bytes);
+    }
+    std::string prefix = "vrz";
+    for (unsigned char b : bytes) {
+        prefix += "0123456789ABCDEF"[b >> 4];
+        prefix += "0123456789ABCDEF"[b & 15];
+    }
+    return prefix;
+}
+
 }  // namespace
 
 bool volume_serial(char drive, std::string& out) {
-    auto temporary = temporary_name("vrz");
+    auto temporary = temporary_name(fresh_prefix().c_str());
     if (!temporary) fatal_error(10);
 
     std::string command = std::string("VOL ") + ascii_upper(drive) + ": >" + *temporary + "\r\n";
@@ -113,5 +135,8 @@ void build_database(RunState& state, DirFinder& finder, char drive) {
     // A root that cannot be read (an unmapped drive, a medium that is not there) would
     // replace the database with an empty one: the database stays as it is.
     if (!platform::directory_opens(root)) fatal_error(5, root.c_str());
+    // So would the empty directory a medium that is not mounted leaves behind.
+    if (auto host = platform::host_path(root); host && platform::awaits_mount(*host))
+        fatal_error(5, root.c_str());
     finder.update_database(root, state.path_buffer);
 }

@@ -9,9 +9,30 @@
 #include "database/record_layout.h"
 #include "database/short_name.h"
 #include "platform/drives.h"
+#include "platform/environment.h"
+#include "platform/files.h"
 #include "platform/output.h"
 #include "platform/threads.h"
 #include "platform/volume.h"
+
+bool DirFinder::lists_directories(std::string_view database_path) {
+    platform::File file;
+    if (file.open_regular(database_path) != platform::FileStatus::ok) return false;
+    unsigned char head[1];
+    if (file.read(head, 1) != 1) return false;
+    const bool wide = head[0] & record_layout::wide_offsets;
+    // The root record, whose name is the label, comes behind the chain heads; any record
+    // behind it is a directory.
+    unsigned char root[record_layout::name_field(true)];
+    const std::size_t root_at = record_layout::root_at(wide);
+    if (file.seek(static_cast<std::int64_t>(root_at)) < 0 ||
+        file.read(root, record_layout::name_field(wide)) !=
+            static_cast<long>(record_layout::name_field(wide)))
+        return false;
+    const std::size_t label = root[record_layout::length_field(wide)];
+    return file.size() >
+           static_cast<std::int64_t>(root_at + record_layout::record_size(wide, label));
+}
 
 std::string DirFinder::file_system_label(char drive) {
     return platform::volume_label(drive).value_or(std::string());
@@ -54,6 +75,12 @@ void DirFinder::walk_on_threads(std::string_view path, mwb_element* parent, int 
     mwb_element* before = top->last_child;
     WalkTally tally = walk_drive(*tree_, top, *host, path.size(), threads);
     if (tally.out_of_memory) fatal_error(2);
+    // A directory that could not be opened for want of descriptors would be missing from
+    // the index: the old index stays.
+    if (!tally.stuck.empty()) {
+        auto dos = platform::dos_path(tally.stuck);
+        fatal_error(5, dos ? dos->c_str() : tally.stuck.c_str());
+    }
     tree_->chain_subtrees(before ? before->next_sibling : top->first_child);
     directory_count_ += tally.directories;
     total_name_length_ += tally.name_length;
@@ -70,7 +97,15 @@ void DirFinder::update_database(std::string_view root, std::string_view database
     progress += " ....\n";
     platform::write_stdout(progress);
 
+    const int listed_before = directory_count_;
     walk(root, nullptr);
+    // An unattended rebuild (VRZ_UNATTENDED) that finds no directory at all keeps an old
+    // index that lists some: the drive is most likely a medium that is away.
+    if (directory_count_ == listed_before && platform::env("VRZ_UNATTENDED").value_or("") != "" &&
+        lists_directories(database_path)) {
+        tree_->clear();
+        fatal_error(5, std::string(root).c_str());
+    }
     bool wide = size_estimate() > record_layout::narrow_reach;
     std::string label = ways.label_source(drive);
     tree_->write_database(database_path, wide, ways.record_long_names && long_names_, label);

@@ -34,7 +34,12 @@ public:
     // Total name length + 5 x directory count + 59, over every drive walked in this run.
     std::int64_t size_estimate() const;
 
-    // Builds or rebuilds one drive's database: root is "X:\", path the database file.
+    // Whether a database file lists any directory (holds a record behind the root's).
+    static bool lists_directories(std::string_view database_path);
+
+    // Builds or rebuilds one drive's database: root is "X:\", path the database file. An
+    // unattended rebuild (VRZ_UNATTENDED set, as vrz-update sets it) that finds no
+    // directory keeps an old database that lists some, and ends with message 5.
     void update_database(std::string_view root, std::string_view database_path);
 
     // Appends the full path of every directory whose name matches the search text (with

@@ -2,7 +2,9 @@
 // its parent, so that the tree comes out the same whatever the threads' timing.
 #include "database/drive_walk.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -12,32 +14,43 @@
 
 #include "database/path_limits.h"
 #include "database/short_name.h"
+#include "platform/descriptors.h"
 #include "platform/dir_enum.h"
 #include "platform/threads.h"
 
 namespace {
 
 // A directory that has been read, whose subdirectories are still to be opened. Its handle
-// stays open for them, so that each is opened by its one name rather than a whole path;
-// the last thread done with it closes it.
+// stays open for them while descriptors are plentiful, so that each is opened by its one
+// name rather than a whole path; the last thread done with it closes it. Where keeping
+// it would pass the walk's share of descriptors, it is closed at once and its
+// subdirectories are opened from the top directory, one name at a time.
 struct Opened {
     platform::DirHandle handle;
     mwb_element* next = nullptr;  // the next subdirectory to be opened
     std::size_t dos_length = 0;   // of the directory's DOS path, its backslash included
-    std::atomic<int> users{1};    // the pending list, and every thread opening through it
+    // Of each subdirectory in order: its inode number as the directory listed it, and,
+    // when the handle was closed, whether it was seen to have no subdirectories.
+    std::vector<std::uint64_t> inodes;
+    std::vector<bool> leaves;
+    std::size_t taken = 0;      // subdirectories handed out
+    std::atomic<int> users{1};  // the pending list, and every thread opening through it
 };
 
 // One subdirectory taken from the pending list.
 struct Task {
     Opened* from = nullptr;
     mwb_element* node = nullptr;
+    std::uint64_t inode = 0;
+    bool leaf = false;
 };
 
 class Walker {
 public:
-    Walker(Mehrwegbaum& tree, mwb_element* top, const std::string& host, bool mounts_below)
+    Walker(Mehrwegbaum& tree, mwb_element* top, const std::string& host, bool mounts_below,
+           int descriptor_budget)
         : tree_(tree), top_(top), host_(host), mounts_below_(mounts_below),
-          leaves_(platform::LeafRule::for_top(host)) {}
+          leaves_(platform::LeafRule::for_top(host)), budget_(descriptor_budget) {}
 
     ~Walker() {
         for (Opened* opened : pending_) delete opened;
@@ -63,6 +76,8 @@ public:
     }
 
     bool failed() const { return failed_; }
+    // The directory that could not be opened for want of descriptors; empty when none.
+    const std::string& stuck() const { return stuck_; }
 
     bool any_pending() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -72,19 +87,55 @@ public:
 private:
     struct Worker;
 
-    void give_up() {
+    void give_up(const std::string& stuck = {}) {
         std::lock_guard<std::mutex> lock(mutex_);
         failed_ = true;
+        if (stuck_.empty()) stuck_ = stuck;
         wake_.notify_all();
+    }
+
+    // Opens a directory with `open` (which fills `handle`); an open that fails for want
+    // of a descriptor is tried again after a wait, as other threads give theirs back.
+    // When none comes, the walk ends, naming `node`: a directory is never taken as empty
+    // because it could not be opened just then.
+    template <typename Open>
+    bool open_waiting(platform::DirHandle& handle, const mwb_element* node, Open open) {
+        for (int attempt = 0;; ++attempt) {
+            if (open()) return true;
+            if (!handle.lacked_descriptor() || failed_) return false;
+            if (!platform::wait_for_descriptor(attempt)) {
+                give_up(host_path_of(node));
+                return false;
+            }
+        }
     }
 
     void read_top_directory(std::size_t dos_length, WalkTally& tally) {
         Worker worker(*this, tally);
         platform::DirHandle handle;
         Opened* read = nullptr;
-        if (handle.open(host_)) read = worker.read(handle, top_, host_, dos_length);
+        auto open_top = [&](platform::DirHandle& h) {
+            return open_waiting(h, top_, [&] { return h.open(host_); });
+        };
+        if (open_top(top_handle_) && open_top(handle))
+            read = worker.read(handle, top_, host_, dos_length);
         std::lock_guard<std::mutex> lock(mutex_);
         push(worker, read);
+    }
+
+    // Whether a read directory may keep its descriptor for its subdirectories.
+    bool keep_descriptor() {
+        if (kept_.fetch_add(1, std::memory_order_relaxed) < budget_) return true;
+        kept_.fetch_sub(1, std::memory_order_relaxed);
+        return false;
+    }
+
+    // The names from the top directory down to a node's.
+    std::vector<std::string_view> names_of(const mwb_element* node) const {
+        std::vector<std::string_view> names;
+        for (const mwb_element* n = node; n != top_; n = n->parent) names.push_back(n->name_view());
+        std::reverse(names.begin(), names.end());
+        return names;
     }
 
     void read_pending(WalkTally& tally) {
@@ -107,20 +158,28 @@ private:
 
         // Opens and reads one subdirectory; what it leaves for the pending list, if anything.
         Opened* visit(const Task& task) {
+            const Opened& from = *task.from;
+            const std::string_view name = task.node->name_view();
+            const std::size_t dos_length = from.dos_length + task.node->name_length + 1;
+            platform::DirHandle handle;
+            bool opened = false;
             // Most directories hold no subdirectories; where the link count says so, the
             // directory is not read at all.
-            if (task.from->handle.has_no_subdirectories(task.node->name_view(), walker.leaves_)) {
-                walker.release(task.from);
-                return nullptr;
+            if (from.handle.is_open()) {
+                if (!from.handle.has_no_subdirectories(name, walker.leaves_))
+                    opened = walker.open_waiting(handle, task.node, [&] {
+                        return handle.open_below(from.handle, name, task.inode);
+                    });
+            } else if (!task.leaf) {
+                const auto names = walker.names_of(task.node);
+                opened = walker.open_waiting(handle, task.node, [&] {
+                    return handle.open_path_below(walker.top_handle_, names, task.inode);
+                });
             }
-            platform::DirHandle handle;
-            bool opened = handle.open_below(task.from->handle, task.node->name_view());
-            std::size_t dos_length = task.from->dos_length + task.node->name_length + 1;
             walker.release(task.from);
+            if (!opened) return nullptr;
             std::string path;
-            // Out of descriptors, say: then by the whole path.
-            if (!opened || walker.mounts_below_) path = walker.host_path_of(task.node);
-            if (!opened && !handle.open(path)) return nullptr;
+            if (walker.mounts_below_) path = walker.host_path_of(task.node);
             return read(handle, task.node, path, dos_length);
         }
 
@@ -129,6 +188,7 @@ private:
         Opened* read(platform::DirHandle& handle, mwb_element* node, const std::string& path,
                      std::size_t dos_length) {
             mwb_element* before = node->last_child;
+            inodes.clear();
             reader.read(handle, walker.mounts_below_ ? std::string_view(path) : std::string_view());
             std::string_view name;
             bool is_directory = false;
@@ -141,6 +201,7 @@ private:
                     failed = true;
                     break;
                 }
+                inodes.push_back(reader.inode());
                 ++tally.directories;
                 tally.name_length += static_cast<std::int64_t>(name.size());
                 if (!is_short_name(name)) tally.long_names = true;
@@ -153,9 +214,18 @@ private:
                 failed = true;
                 return nullptr;
             }
-            opened->handle = std::move(handle);
             opened->next = first;
             opened->dos_length = dos_length;
+            opened->inodes = std::move(inodes);
+            if (walker.keep_descriptor()) {
+                opened->handle = std::move(handle);
+            } else {
+                // What the link counts tell is asked now, while the directory is open.
+                for (const mwb_element* n = first; n; n = n->next_sibling)
+                    opened->leaves.push_back(
+                        handle.has_no_subdirectories(n->name_view(), walker.leaves_));
+                handle.close();
+            }
             return opened;
         }
 
@@ -163,6 +233,7 @@ private:
         WalkTally& tally;
         Mehrwegbaum::NodeSpace space;
         platform::DirReader reader;
+        std::vector<std::uint64_t> inodes;  // of the subdirectories of the directory read
         bool failed = false;
     };
 
@@ -181,8 +252,10 @@ private:
     }
 
     // Gives back a thread's hold on a read directory.
-    static void release(Opened* opened) {
-        if (opened->users.fetch_sub(1, std::memory_order_acq_rel) == 1) delete opened;
+    void release(Opened* opened) {
+        if (opened->users.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+        if (opened->handle.is_open()) kept_.fetch_sub(1, std::memory_order_relaxed);
+        delete opened;
     }
 
     // With the lock held: what a thread read goes on the pending list.
@@ -216,7 +289,9 @@ private:
             return {};
         }
         Opened* from = pending_.back();
-        Task task{from, from->next};
+        Task task{from, from->next, from->inodes[from->taken],
+                  !from->leaves.empty() && from->leaves[from->taken]};
+        ++from->taken;
         from->next = task.node->next_sibling;
         if (from->next) {
             from->users.fetch_add(1, std::memory_order_relaxed);
@@ -233,13 +308,17 @@ private:
     const std::string& host_;
     const bool mounts_below_;
     const platform::LeafRule leaves_;
+    platform::DirHandle top_handle_;  // what subdirectories are opened from by their names
+    const int budget_;                // read directories that may keep their descriptors
+    std::atomic<int> kept_{0};        // those that do
+    std::string stuck_;               // a directory no descriptor came for
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::vector<Opened*> pending_;  // read directories with subdirectories to open, newest last
-    int busy_ = 0;                  // threads reading a directory
-    int waiting_ = 0;               // threads waiting for one
-    bool failed_ = false;           // memory ran out: every thread ends
+    std::vector<Opened*> pending_;     // read directories with subdirectories to open, newest last
+    int busy_ = 0;                     // threads reading a directory
+    int waiting_ = 0;                  // threads waiting for one
+    std::atomic<bool> failed_{false};  // memory or descriptors ran out: every thread ends
 };
 
 }  // namespace
@@ -247,7 +326,13 @@ private:
 WalkTally walk_drive(Mehrwegbaum& tree, mwb_element* parent, const std::string& host,
                      std::size_t dos_length, int threads) {
     mwb_element* top = parent ? parent : &tree.root();
-    Walker walker(tree, top, host, platform::has_system_mounts_below(host));
+    // Every thread holds at most two descriptors of its own at once (a directory it opens
+    // and, on the way down from the top, the one above it); the rest, less a reserve for
+    // the program, are for read directories to keep.
+    long spare =
+        platform::raise_descriptor_limit() - platform::open_descriptor_count() - 16 - 3L * threads;
+    int budget = static_cast<int>(std::clamp(spare, 0L, long{INT_MAX}));
+    Walker walker(tree, top, host, platform::has_system_mounts_below(host), budget);
     std::vector<WalkTally> tallies(threads > 1 ? threads : 1);
     walker.read_top(dos_length, tallies[0]);
     {
@@ -270,6 +355,7 @@ WalkTally walk_drive(Mehrwegbaum& tree, mwb_element* parent, const std::string& 
         sum.name_length += t.name_length;
         sum.long_names = sum.long_names || t.long_names;
     }
-    sum.out_of_memory = walker.failed();
+    sum.stuck = walker.stuck();
+    sum.out_of_memory = walker.failed() && sum.stuck.empty();
     return sum;
 }

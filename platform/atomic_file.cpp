@@ -3,8 +3,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +16,8 @@ namespace platform {
 
 namespace {
 
-constexpr std::size_t random_length = 6;  // the XXXXXX of mkostemp
+constexpr std::size_t random_length = 6;  // the XXXXXX of mkostemps
+constexpr std::string_view suffix = ".tmp";
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_alnum(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -51,16 +52,28 @@ FileStatus AtomicFile::create_host(const std::string& host, ReadOnlyTarget read_
         access(host.c_str(), W_OK) != 0)
         return FileStatus::failed;
     remove_leftovers(host);
-    std::string temp =
-        host + "." + std::to_string(getpid()) + "." + std::string(random_length, 'X');
-    // mkostemp opens with O_CREAT | O_EXCL: the name is this writer's alone.
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return (errno == ENOENT || errno == ENOTDIR) ? FileStatus::missing : FileStatus::failed;
-    // mkostemp makes the file private; the target gets ordinary permissions.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    std::string temp;
+    int fd = -1;
+    // Between the file's creation and its lock, another writer may take it for a
+    // leftover and remove it: then this writer makes another.
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temp = host + "." + std::to_string(getpid()) + "." + std::string(random_length, 'X') +
+               std::string(suffix);
+        // mkostemps opens with O_CREAT | O_EXCL and mode 0600: the name is this
+        // writer's alone, and so is the file.
+        fd = mkostemps(temp.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+        if (fd < 0)
+            return (errno == ENOENT || errno == ENOTDIR) ? FileStatus::missing : FileStatus::failed;
+        struct stat held, named;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 &&
+            lstat(temp.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino)
+            break;
+        // Whoever took it removes it.
+        ::close(fd);
+        fd = -1;
+        if (attempt >= 3) return FileStatus::failed;
+    }
     file_.adopt(fd);
     temp_host_ = temp;
     target_host_ = host;
@@ -69,12 +82,27 @@ FileStatus AtomicFile::create_host(const std::string& host, ReadOnlyTarget read_
 
 bool AtomicFile::commit() {
     if (temp_host_.empty()) return false;
-    file_.close();
+    // The new file reaches the disk before it replaces the old one.
+    if (fsync(file_.descriptor()) != 0) {
+        abandon();
+        return false;
+    }
+    // Renamed while still open: the lock holds until the file has left its temporary
+    // name, so that no other writer takes it for a leftover in between.
     if (::rename(temp_host_.c_str(), target_host_.c_str()) != 0) {
         abandon();
         return false;
     }
+    file_.close();
     temp_host_.clear();
+    // And the rename does, too.
+    std::string directory, name;
+    split(target_host_, directory, name);
+    int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        ::close(dir);
+    }
     return true;
 }
 
@@ -85,7 +113,9 @@ void AtomicFile::abandon() {
 }
 
 bool AtomicFile::is_temporary_name(std::string_view target, std::string_view name, long& pid) {
-    if (name.size() < target.size() + 1 + 1 + 1 + random_length) return false;
+    if (name.size() < target.size() + 1 + 1 + 1 + random_length + suffix.size()) return false;
+    if (name.substr(name.size() - suffix.size()) != suffix) return false;
+    name.remove_suffix(suffix.size());
     if (name.substr(0, target.size()) != target || name[target.size()] != '.') return false;
     std::string_view rest = name.substr(target.size() + 1);
     std::string_view random = rest.substr(rest.size() - random_length);
@@ -100,6 +130,8 @@ bool AtomicFile::is_temporary_name(std::string_view target, std::string_view nam
     }
     for (char c : random)
         if (!is_alnum(c)) return false;
+    // No pid is larger than the kernel's PID_MAX_LIMIT (2^22).
+    if (value > 4194304) return false;
     pid = value;
     return true;
 }
@@ -110,16 +142,20 @@ void AtomicFile::remove_leftovers(const std::string& host_target) {
     if (target.empty()) return;
     DIR* dir = opendir(directory.c_str());
     if (!dir) return;
-    const long own = static_cast<long>(getpid());
     while (dirent* entry = readdir(dir)) {
         long pid = 0;
-        if (!is_temporary_name(target, entry->d_name, pid) || pid == own) continue;
-        // A process of that pid, whoever's it is, may still be writing.
-        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-        struct stat st;
-        if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
-        unlinkat(dirfd(dir), entry->d_name, 0);
+        if (!is_temporary_name(target, entry->d_name, pid)) continue;
+        // Never through a link, never waiting on a FIFO.
+        int fd = openat(dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held, named;
+        // A writer that still runs, in whatever pid namespace, holds the lock.
+        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == geteuid() &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(dirfd(dir), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            unlinkat(dirfd(dir), entry->d_name, 0);
+        ::close(fd);
     }
     closedir(dir);
 }

@@ -1,11 +1,17 @@
 // A file written beside its target and renamed over it when complete, so that readers
 // see either the old file or the whole new one, never a part.
 //
-// The file being written has a name of its own, "<target>.<pid>.XXXXXX", created
-// exclusively: two writers of one target never share a file, and the one that renames
-// last wins with a whole file of its own. A writer that is killed leaves its file behind;
-// the next writer of that target removes it, seeing from the pid in its name that the
-// process that made it is gone.
+// The file being written has a name of its own, "<target>.<pid>.XXXXXX.tmp", created
+// exclusively with mode 0600 (whatever the umask: an index names directories that others
+// may not be allowed to see): two writers of one target never share a file, and the one
+// that renames last wins with a whole file of its own. The file is synced before the
+// rename and its directory after it, so that a crash leaves the old file or the new one.
+//
+// A writer holds an exclusive flock on its file for as long as it writes. A writer that
+// is killed leaves its file behind, and the lock goes with the process: the next writer
+// of that target removes the files of that exact naming whose lock it can take. A lock
+// belongs to the open file, not to a pid, so the file of a live writer in another pid
+// namespace is never taken for a leftover; a file of any other name never is either.
 #pragma once
 #include <string>
 #include <string_view>
@@ -36,13 +42,14 @@ public:
     File& file() { return file_; }
     // The host path of the file being written; empty when there is none.
     const std::string& temporary() const { return temp_host_; }
-    // Closes and renames the file over the target; false (and the file removed) on failure.
+    // Syncs, closes and renames the file over the target, then syncs the directory;
+    // false (and the file removed) on failure.
     bool commit();
     // Closes and removes the temporary file.
     void abandon();
 
     // Removes the files of writers of this target whose processes have ended: only
-    // regular files of this user named as above, with a pid that no process has.
+    // regular files of this user named as above, whose lock no writer holds.
     static void remove_leftovers(const std::string& host_target);
     // Whether a file name in the target's directory is one a writer of the target makes,
     // and with which pid.

@@ -94,23 +94,66 @@ DirHandle& DirHandle::operator=(DirHandle&& other) noexcept {
     if (this != &other) {
         close();
         fd_ = other.fd_;
+        device_ = other.device_;
+        lacked_descriptor_ = other.lacked_descriptor_;
         other.fd_ = -1;
     }
     return *this;
 }
 
-bool DirHandle::open(const std::string& host_path) {
-    close();
-    fd_ = ::open(host_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return fd_ >= 0;
+// Takes an open directory's descriptor, when it is the directory of that inode number on
+// the file system of the directory it was opened from (device_ still the parent's). A
+// mount point lists the inode of the directory below the mount, so a directory of
+// another file system passes.
+bool DirHandle::adopt(int fd, std::uint64_t inode) {
+    lacked_descriptor_ = fd < 0 && (errno == EMFILE || errno == ENFILE);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || (inode != 0 && st.st_dev == device_ && st.st_ino != inode)) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    device_ = st.st_dev;
+    return true;
 }
 
-bool DirHandle::open_below(const DirHandle& parent, std::string_view name) {
+bool DirHandle::open(const std::string& host_path) {
     close();
+    return adopt(::open(host_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), 0);
+}
+
+bool DirHandle::open_below(const DirHandle& parent, std::string_view name, std::uint64_t inode) {
+    close();
+    lacked_descriptor_ = false;
     ZeroEnded zero_ended;
     if (parent.fd_ < 0 || !zero_ended.set(name)) return false;
-    fd_ = ::openat(parent.fd_, zero_ended.text, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return fd_ >= 0;
+    device_ = parent.device_;
+    return adopt(
+        ::openat(parent.fd_, zero_ended.text, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
+        inode);
+}
+
+bool DirHandle::open_path_below(const DirHandle& top, const std::vector<std::string_view>& names,
+                                std::uint64_t inode) {
+    close();
+    lacked_descriptor_ = false;
+    if (names.empty()) return false;
+    DirHandle step;
+    const DirHandle* from = &top;
+    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+        DirHandle below;
+        if (!below.open_below(*from, names[i])) {
+            lacked_descriptor_ = below.lacked_descriptor_;
+            return false;
+        }
+        step = std::move(below);
+        from = &step;
+    }
+    DirHandle last;
+    bool opened = last.open_below(*from, names.back(), inode);
+    *this = std::move(last);
+    return opened;
 }
 
 bool DirHandle::has_no_subdirectories(std::string_view name, const LeafRule& rule) const {
@@ -147,6 +190,7 @@ struct DirReader::State {
     std::set<std::string> excluded;
     std::size_t pos = 0;
     std::size_t end = 0;
+    std::uint64_t inode = 0;  // of the entry given last
     // Directories read before and kept open, each an ancestor of the next, so that a
     // subdirectory is opened relative to its parent instead of by its whole path: the
     // kernel then looks up one name, not every component again. At most max_kept.
@@ -201,8 +245,8 @@ bool DirReader::open(const std::string& host_path) {
 
     if (!s.kept.empty()) {
         const State::Kept& parent = s.kept.back();
-        s.fd =
-            ::openat(parent.fd, s.path.c_str() + parent.length, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        s.fd = ::openat(parent.fd, s.path.c_str() + parent.length,
+                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         // Out of descriptors: give the kept ones back and open by the whole path.
         if (s.fd < 0 && (errno == EMFILE || errno == ENFILE)) s.release_kept(0);
     }
@@ -269,9 +313,12 @@ bool DirReader::next(std::string_view& name, bool& is_directory) {
         }
         name = entry_name;
         is_directory = dir;
+        s.inode = entry->d_ino;
         return true;
     }
 }
+
+std::uint64_t DirReader::inode() const { return state_->inode; }
 
 std::vector<DirEntry> list_directory(const std::string& host_path) {
     std::vector<DirEntry> entries;

@@ -1,6 +1,7 @@
 // Enumerating one directory's entries as the system's find-first/find-next with the
 // directory attribute: hidden, system and unrepresentable entries are left out.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,12 +22,17 @@ struct LeafRule {
 };
 
 // One open directory, through which its subdirectories are opened by name. Owns its
-// descriptor.
+// descriptor. A subdirectory is opened without following a symbolic link, and only when
+// it is the directory the parent's entry named (its inode number, on the parent's file
+// system): a directory swapped for a link or for another directory is never entered.
 class DirHandle {
 public:
     DirHandle() = default;
     ~DirHandle() { close(); }
-    DirHandle(DirHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    DirHandle(DirHandle&& other) noexcept
+        : fd_(other.fd_), device_(other.device_), lacked_descriptor_(other.lacked_descriptor_) {
+        other.fd_ = -1;
+    }
     DirHandle& operator=(DirHandle&& other) noexcept;
     DirHandle(const DirHandle&) = delete;
     DirHandle& operator=(const DirHandle&) = delete;
@@ -34,10 +40,19 @@ public:
     // False when the directory cannot be opened.
     bool open(const std::string& host_path);
     // Opens the subdirectory `name` (at most 255 bytes) of an open directory. Several
-    // threads may open below one parent at once. False when it cannot be opened.
-    bool open_below(const DirHandle& parent, std::string_view name);
+    // threads may open below one parent at once. `inode` is the entry's inode number as
+    // the parent's reading gave it (0: not checked). False when it cannot be opened, is
+    // a link, or is not that directory.
+    bool open_below(const DirHandle& parent, std::string_view name, std::uint64_t inode = 0);
+    // Opens the directory `top/names[0]/names[1]/...` one name at a time, as open_below
+    // does with each; `inode` is checked against the last.
+    bool open_path_below(const DirHandle& top, const std::vector<std::string_view>& names,
+                         std::uint64_t inode);
     bool is_open() const { return fd_ >= 0; }
     void close();
+    // Whether the last open failed for want of a descriptor (EMFILE, ENFILE): it may
+    // succeed later, once descriptors are given back.
+    bool lacked_descriptor() const { return lacked_descriptor_; }
 
     // True when the subdirectory `name` (at most 255 bytes) of an open directory has no
     // subdirectories of its own, told from its link count without reading it: on the
@@ -47,7 +62,11 @@ public:
 
 private:
     friend class DirReader;
+    bool adopt(int fd, std::uint64_t inode);
+
     int fd_ = -1;
+    unsigned long long device_ = 0;  // st_dev of the open directory
+    bool lacked_descriptor_ = false;
 };
 
 struct DirEntry {
@@ -75,6 +94,8 @@ public:
     // The next entry; the name stays valid until the next call. False at the end or
     // when reading fails.
     bool next(std::string_view& name, bool& is_directory);
+    // The inode number of the entry next() gave last, as the directory lists it.
+    std::uint64_t inode() const;
     void close();
 
 private:

@@ -68,20 +68,44 @@ std::optional<std::string> resolve_exe(const std::string& host) {
     return std::nullopt;
 }
 
+// The drive table file is read whole, and only when it is a regular file of modest size:
+// a FIFO, a device or an endless file must never stop a program.
+constexpr std::size_t table_file_limit = 64 * 1024;
+
 enum class HostRead { ok, missing, failed };
 
-// The whole of a small host file; errno tells why it failed.
-HostRead read_host_file(const std::string& path, std::string& text) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? HostRead::missing : HostRead::failed;
+// The whole of the drive table file; `why` tells why it could not be read.
+HostRead read_table_text(const std::string& path, std::string& text, std::string& why) {
+    // O_NONBLOCK: opening a FIFO does not wait for a writer.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return HostRead::missing;
+        why = std::strerror(errno);
+        return HostRead::failed;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        why = "not a regular file";
+        return HostRead::failed;
+    }
     char buffer[4096];
     ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) {
         text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > table_file_limit) break;
+    }
     int error = errno;
     ::close(fd);
-    errno = error;
-    return n < 0 ? HostRead::failed : HostRead::ok;
+    if (n < 0) {
+        why = std::strerror(error);
+        return HostRead::failed;
+    }
+    if (text.size() > table_file_limit) {
+        why = "larger than 64 KiB";
+        return HostRead::failed;
+    }
+    return HostRead::ok;
 }
 
 // Reads one entry "L=PATH" into the table; false when it is malformed. "L=-" takes the
@@ -105,10 +129,15 @@ bool read_entry(std::string_view entry, std::array<std::string, 26>& table) {
     return true;
 }
 
+// The line of the file that gave each letter; 0 where none did.
+using LetterLines = std::array<std::size_t, 26>;
+
 // The entries of one line of VRZ_DRIVES or of the file, separated by ";". Returns the
-// malformed entry, if any.
+// malformed entry, if any. For the file, `lines` notes where each letter was given, and a
+// letter given twice is an error naming both lines.
 std::optional<std::string> read_entries(std::string_view text, bool trimmed,
-                                        std::array<std::string, 26>& table) {
+                                        std::array<std::string, 26>& table,
+                                        LetterLines* lines = nullptr, std::size_t number = 0) {
     while (!text.empty()) {
         std::size_t end = text.find(';');
         std::string_view entry = text.substr(0, end);
@@ -116,6 +145,13 @@ std::optional<std::string> read_entries(std::string_view text, bool trimmed,
         if (trimmed) entry = trim_blanks(entry);
         if (entry.empty()) continue;  // "D=/a;;E=/b" and a trailing ";" are harmless
         if (!read_entry(entry, table)) return std::string(entry);
+        if (!lines) continue;
+        std::size_t& first = (*lines)[drive_number(entry[0])];
+        if (first != 0)
+            return std::string(entry) + " (drive " + ascii_upper(entry[0]) +
+                   " is given twice: lines " + std::to_string(first) + " and " +
+                   std::to_string(number) + ")";
+        first = number;
     }
     return std::nullopt;
 }
@@ -125,19 +161,22 @@ std::optional<std::string> read_entries(std::string_view text, bool trimmed,
 std::optional<std::string> read_table_file(const std::string& file, const std::string& text,
                                            std::array<std::string, 26>& table) {
     std::size_t number = 0;
+    LetterLines lines{};
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         std::string_view line(text.data() + start, end - start);
         start = end + 1;
         ++number;
+        if (line.find('\0') != std::string_view::npos)
+            return file + ":" + std::to_string(number) + ": a NUL byte";
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // written on Windows
         for (std::size_t i = 0; i < line.size(); ++i)
             if (line[i] == '#' && (i == 0 || is_blank(line[i - 1]))) {
                 line = line.substr(0, i);
                 break;
             }
-        if (auto bad = read_entries(line, true, table))
+        if (auto bad = read_entries(line, true, table, &lines, number))
             return file + ":" + std::to_string(number) + ": " + *bad;
     }
     return std::nullopt;
@@ -156,18 +195,19 @@ std::optional<std::string> drive_table_file() {
 
 std::optional<std::string> load_drive_table() {
     auto table = make_default_table();
-    if (auto value = env("VRZ_DRIVES")) {
+    // Set but empty counts as unset, as an empty shell variable exported by mistake.
+    if (auto value = env("VRZ_DRIVES"); value && !value->empty()) {
         if (auto bad = read_entries(*value, false, table)) return "VRZ_DRIVES: " + *bad;
     } else if (auto file = drive_table_file()) {
-        std::string text;
-        switch (read_host_file(*file, text)) {
+        std::string text, why;
+        switch (read_table_text(*file, text, why)) {
         case HostRead::ok:
             if (auto bad = read_table_file(*file, text, table)) return bad;
             break;
         case HostRead::missing:
             break;  // no file: drive C alone
         case HostRead::failed:
-            return *file + ": " + std::strerror(errno);
+            return *file + ": " + why;
         }
     }
     roots = table;

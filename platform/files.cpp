@@ -112,6 +112,15 @@ FileStatus File::create(std::string_view dos) {
     return FileStatus::ok;
 }
 
+FileStatus File::create_new(std::string_view dos) {
+    close();
+    auto host = host_path(dos);
+    if (!host) return FileStatus::missing;
+    fd_ = ::open(host->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0) return status_of_errno(errno);
+    return FileStatus::ok;
+}
+
 void File::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;

@@ -41,6 +41,9 @@ public:
     void adopt(int fd);
     // Creates a new empty file (replacing one of that name), read-write, mode 0666 & umask.
     FileStatus create(std::string_view dos_path);
+    // Creates a file that does not exist yet, mode 0600: never through an existing name
+    // or a link planted in its place (a failure then).
+    FileStatus create_new(std::string_view dos_path);
     bool is_open() const { return fd_ >= 0; }
     void close();
 

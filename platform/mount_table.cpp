@@ -1,6 +1,7 @@
 // Reading /proc/self/mountinfo.
 #include "platform/mount_table.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -45,11 +46,41 @@ std::vector<Mount> read_mount_table() {
     return mounts;
 }
 
+// The mount points a file-system table names ("/" and swap left out).
+std::vector<std::string> table_mount_points(const std::string& file) {
+    std::vector<std::string> points;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string source, point, type;
+        if (!(fields >> source >> point >> type) || source[0] == '#') continue;
+        point = unescape_octal(point);
+        while (point.size() > 1 && point.back() == '/') point.pop_back();
+        if (point.empty() || point[0] != '/' || point == "/" || type == "swap") continue;
+        points.push_back(point);
+    }
+    return points;
+}
+
 }  // namespace
 
 const std::vector<Mount>& mount_table() {
     static const std::vector<Mount> mounts = read_mount_table();
     return mounts;
+}
+
+bool awaits_mount(const std::string& host_directory) {
+    const char* table = std::getenv("VRZ_FSTAB");
+    for (const std::string& point : table_mount_points(table && *table ? table : "/etc/fstab")) {
+        bool holds = host_directory.compare(0, point.size(), point) == 0 &&
+                     (host_directory.size() == point.size() || host_directory[point.size()] == '/');
+        if (!holds) continue;
+        bool mounted = false;
+        for (const Mount& m : mount_table()) mounted = mounted || m.point == point;
+        if (!mounted) return true;
+    }
+    return false;
 }
 
 }  // namespace platform

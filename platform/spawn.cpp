@@ -85,9 +85,25 @@ RunResult run_and_wait(std::string_view dos_program, std::string_view arg_text) 
     return run_host_program(*host, split_command_tail(arg_text));
 }
 
+namespace {
+
+// "/x", "\\x" and "X:..." name a place of their own; anything else lies in the current
+// directory, which may be anyone's.
+bool names_its_place(std::string_view path) {
+    if (path.empty()) return false;
+    if (path[0] == '/' || path[0] == '\\') return true;
+    return path.size() >= 2 && path[1] == ':' &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+}  // namespace
+
 std::optional<std::string> command_interpreter() {
-    if (auto comspec = env("COMSPEC")) return program_file(*comspec);
-    if (auto on_path = find_on_path("CMD.EXE")) return on_path;
+    // A relative COMSPEC is never taken: it would run whatever lies in the current
+    // directory under that name.
+    if (auto comspec = env("COMSPEC"); comspec && names_its_place(*comspec))
+        return program_file(*comspec);
+    if (auto found = find_on_path("CMD.EXE")) return found;
     return installed_interpreter();
 }
 

@@ -25,9 +25,9 @@ RunResult run_and_wait(std::string_view dos_program, std::string_view arg_text);
 // along PATH.
 RunResult run_host_program(const std::string& host_program, const std::vector<std::string>& args);
 
-// The command interpreter as a host file: COMSPEC (a DOS or host path, with the `.EXE`
-// rule of program_file), else CMD.EXE along PATH, else the installation's own
-// (installed_interpreter). Nothing when none is there.
+// The command interpreter as a host file: COMSPEC when it is an absolute DOS or host path
+// (with the `.EXE` rule of program_file), else CMD.EXE along PATH, else the installation's
+// own (installed_interpreter). A relative COMSPEC is passed over. Nothing when none is there.
 std::optional<std::string> command_interpreter();
 
 // The installation's own cmd: beside the running program, else in <prefix>/lib/vrz/ for

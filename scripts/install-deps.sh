@@ -20,10 +20,12 @@ sets[test]="${sets[build]} ${sets[gui]}
   xvfb xdotool x11-apps imagemagick
   openbox x11-utils fonts-dejavu-core
   desktop-file-utils systemd
+  strace
   plocate"
 # test, line by line: the format check; unit tests; fuzz targets (libFuzzer); terminal
 # and shell tests; GUI tests and screenshots; a window manager for both, its fonts and
-# xprop; checks of the desktop entry and the timer units; the peer in the benchmark.
+# xprop; checks of the desktop entry and the timer units; the order of a rebuild's system
+# calls; the peer in the benchmark.
 
 list_only=0
 if [ "${1:-}" = "--list" ]; then list_only=1; shift; fi

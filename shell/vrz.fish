@@ -5,9 +5,10 @@
 # host directory to change to: vrz_os2 has written a change-directory script, vrz_dos has
 # changed the DOS machine state (VRZ_DOS_STATE, else ~/.local/state/vrz/dos-state), which
 # `cmd /c CD` reads. Nothing read from a file is ever evaluated as shell code.
-# The script and cmd's answer go to a directory of this shell alone (mode 700, under
-# $XDG_RUNTIME_DIR, else $TMPDIR or /tmp), so that shells jumping at the same moment never
-# read each other's; each jump overwrites them, and the directory goes when the shell ends.
+# The script and cmd's answer go to a directory of this fish process alone (mode 700,
+# under $XDG_RUNTIME_DIR, else $TMPDIR or /tmp), so that shells jumping at the same moment
+# never read each other's; each jump overwrites them, and the directory goes when the
+# shell ends (fish runs command substitutions and blocks in the same process).
 
 # __vrz_go NAME PROGRAM CMD_COMMAND ARGS...: runs the program; on exit code 0 changes to
 # the directory that `cmd /c CMD_COMMAND` prints. After message 4 it names the drive
@@ -21,6 +22,13 @@ function __vrz_go
     if not set -q COMSPEC
         set -gx COMSPEC (dirname -- $prog)/cmd
         test -x $COMSPEC; or set -gx COMSPEC (dirname -- (dirname -- $prog))/lib/vrz/cmd
+    end
+    # A relative COMSPEC would run whatever lies in the current directory: the
+    # installation's own cmd instead, as the finder does.
+    set -l __vrz_cmd $COMSPEC
+    if not string match -q -- '/*' "$__vrz_cmd"
+        set __vrz_cmd (dirname -- $prog)/cmd
+        test -x $__vrz_cmd; or set __vrz_cmd (dirname -- (dirname -- $prog))/lib/vrz/cmd
     end
     if not set -q TMP
         if set -q TMPDIR
@@ -41,53 +49,64 @@ function __vrz_go
     read -l line <$answer
     if string match -q -- '+*' "$line"
         set dir (string sub -s 2 -- "$line")
-        if test $rc -ne 0; or test -z "$dir"
-            test $rc -ne 0; or set rc 1
-            __vrz_interpreter_failed $name $rc $command
+        if test $rc -ne 0
+            __vrz_interpreter_failed $name $rc $command $__vrz_cmd
             return $rc
+        end
+        # Ended well and named no directory: that is no cmd of ours.
+        if test -z "$dir"
+            __vrz_interpreter_failed $name 0 $command $__vrz_cmd
+            return 1
         end
     else
         if test $rc -eq 4
-            __vrz_no_index_hint $name (dirname -- $prog) $argv[4..-1]
+            __vrz_no_index_hint $name (dirname -- $prog) $__vrz_cmd $argv[4..-1]
         end
         test $rc -eq 0; or return $rc
         # fish itself would complain, in English, of a command it cannot start.
-        if not test -x "$COMSPEC"; or test -d "$COMSPEC"
-            __vrz_interpreter_failed $name 127 $command
+        if not test -x "$__vrz_cmd"; or test -d "$__vrz_cmd"
+            __vrz_interpreter_failed $name 127 $command $__vrz_cmd
             return 127
         end
-        set dir ($COMSPEC /c $command 2>/dev/null)
+        set dir ($__vrz_cmd /c $command 2>/dev/null)
         set rc $status
         if test $rc -ne 0
-            __vrz_interpreter_failed $name $rc $command
+            __vrz_interpreter_failed $name $rc $command $__vrz_cmd
             return $rc
+        end
+        if test -z "$dir"
+            __vrz_interpreter_failed $name 0 $command $__vrz_cmd
+            return 1
         end
     end
     builtin cd $dir
 end
 
-# __vrz_interpreter_failed NAME EXIT_CODE SCRIPT: cmd could not be started (126, 127), or
-# it failed on the script, whose directory is then gone. A run ended by a signal says no
-# more.
+# __vrz_interpreter_failed NAME EXIT_CODE SCRIPT INTERPRETER: cmd could not be started
+# (126, 127), ended well without naming a directory (0: it is no cmd of ours), or failed
+# on the script, whose directory is then gone. A run ended by a signal says no more.
 function __vrz_interpreter_failed
-    if test $argv[2] -eq 126; or test $argv[2] -eq 127
-        printf '\nFehler : cmd kann nicht gestartet werden  (%s)\n' $COMSPEC >&2
+    if test $argv[2] -eq 0
+        printf '\nFehler : der Befehlsinterpreter ist gescheitert  (%s)\n' $argv[4] >&2
+    else if test $argv[2] -eq 126; or test $argv[2] -eq 127
+        printf '\nFehler : cmd kann nicht gestartet werden  (%s)\n' $argv[4] >&2
     else if test $argv[2] -lt 128
         __vrz_gone_hint $argv[1] $argv[3]
     end
 end
 
-# __vrz_no_index_hint NAME PROGRAM_DIR ARGS...: the drive whose index the search missed,
+# __vrz_no_index_hint NAME PROGRAM_DIR INTERPRETER ARGS...: the drive whose index the search missed,
 # and how to build it. The finder searches the drive of an `X:text`; else, with -a, the
 # -d drives and then the current one; else the current drive; the first without an index
 # ended the run. Drives named by serial number (-s) are left to the message itself.
 function __vrz_no_index_hint
     set -l name $argv[1]
     set -l dir $argv[2]
+    set -l interpreter $argv[3]
     set -l letter
     set -l all
     set -l listed
-    for arg in $argv[3..-1]
+    for arg in $argv[4..-1]
         if string match -qr '^[-/][sS]' -- $arg
             return 0
         else if string match -qr '^[-/][aA]$' -- $arg
@@ -100,11 +119,11 @@ function __vrz_no_index_hint
     end
     set -l drives $letter
     if test -z "$letter"
-        set drives ($COMSPEC --current-drive 2>/dev/null); or return 0
+        set drives ($interpreter --current-drive 2>/dev/null); or return 0
         test -n "$all"; and set drives "$listed$drives"
     end
     # The indexes lie where the finder keeps its files, which cmd knows.
-    set dir ($COMSPEC --files-directory $dir 2>/dev/null); or return 0
+    set dir ($interpreter --files-directory $dir 2>/dev/null); or return 0
     for l in (string upper -- $drives | string split '')
         if not test -e "$dir/DRV_$l.VRZ"
             printf 'Hinweis : Laufwerk %s hat noch keine Datenbank; erstellen mit:  %s -r%s\n' \
@@ -139,9 +158,12 @@ function __vrz_program
     end
 end
 
-# __vrz_private_dir: sets __vrz_dir to this shell's own directory, made when missing.
+# __vrz_private_dir: sets __vrz_dir to this fish process's own directory, made when
+# missing. Taken again only when this very process made it and it is still a directory of
+# the user's own and no link (mktemp -d made it with mode 700).
 function __vrz_private_dir
-    if set -q __vrz_dir; and test -d "$__vrz_dir"; and test -O "$__vrz_dir"
+    if set -q __vrz_dir; and test "$__vrz_dir_pid" = "$fish_pid"; and test -d "$__vrz_dir"
+        and not test -L "$__vrz_dir"; and test -O "$__vrz_dir"
         return 0
     end
     set -l base /tmp
@@ -156,10 +178,11 @@ function __vrz_private_dir
         echo "vrz: no private directory for the change-directory script" >&2
         return 1
     end
+    set -g __vrz_dir_pid $fish_pid
 end
 
 function __vrz_cleanup --on-event fish_exit
-    set -q __vrz_dir; and rm -rf -- $__vrz_dir
+    set -q __vrz_dir; and test "$__vrz_dir_pid" = "$fish_pid"; and rm -rf -- $__vrz_dir
 end
 
 function vrz --description 'change to a directory found by part of its name'

@@ -5,9 +5,11 @@
 # host directory to change to: vrz_os2 has written a change-directory script, vrz_dos has
 # changed the DOS machine state (VRZ_DOS_STATE, else ~/.local/state/vrz/dos-state), which
 # `cmd /c CD` reads. Nothing read from a file is ever evaluated as shell code.
-# The script and cmd's answer go to a directory of this shell alone (mode 700, under
-# $XDG_RUNTIME_DIR, else $TMPDIR or /tmp), so that shells jumping at the same moment never
-# read each other's; each jump overwrites them, and the directory goes when the shell ends.
+# The script and cmd's answer go to a directory of this shell process alone (mode 700,
+# under $XDG_RUNTIME_DIR, else $TMPDIR or /tmp), so that shells jumping at the same moment
+# never read each other's; each jump overwrites them, and the directory goes when the
+# shell ends. A subshell or command substitution (which runs no exit hook of ours) makes
+# one for each jump and removes it afterwards.
 
 # __vrz_go PROGRAM CMD_COMMAND ARGS...: runs the program; on exit code 0 changes to the
 # directory that `cmd /c CMD_COMMAND` prints. After message 4 it names the drive without
@@ -25,6 +27,14 @@ __vrz_go() {
         export COMSPEC
     fi
     [ -n "${TMP-}" ] || export TMP="${TMPDIR:-/tmp}"
+    # A relative COMSPEC would run whatever lies in the current directory: the
+    # installation's own cmd instead, as the finder does.
+    local __vrz_cmd=$COMSPEC
+    case $__vrz_cmd in
+        /*) ;;
+        *) __vrz_cmd="${prog%/*}/cmd"
+           [ -x "$__vrz_cmd" ] || __vrz_cmd="${prog%/*/*}/lib/vrz/cmd" ;;
+    esac
     # With VRZ_CD_FD, the finder hands the change of directory to cmd itself: it writes
     # "+" on that descriptor and becomes `cmd /c SCRIPT` (vrz_os2) or `cmd /c CD`
     # (vrz_dos), which prints the directory after it. That is one process started where
@@ -37,10 +47,14 @@ __vrz_go() {
     case $dir in
         +*)
             dir=${dir#+}
-            if [ "$rc" -ne 0 ] || [ -z "$dir" ]; then
-                [ "$rc" -ne 0 ] || rc=1
+            if [ "$rc" -ne 0 ]; then
                 __vrz_interpreter_failed "$rc" "$command"
                 return "$rc"
+            fi
+            # Ended well and named no directory: that is no cmd of ours.
+            if [ -z "$dir" ]; then
+                __vrz_interpreter_failed 0 "$command"
+                return 1
             fi
             ;;
         *)
@@ -48,21 +62,28 @@ __vrz_go() {
             [ "$rc" -eq 0 ] || return "$rc"
             # cmd's own complaint is English; the hint below says it. The redirection
             # stays outside the substitution, where bash would fork once more to make it.
-            { dir=$("$COMSPEC" /c "$command"); } 2>/dev/null || {
+            { dir=$("$__vrz_cmd" /c "$command"); } 2>/dev/null || {
                 rc=$?
                 __vrz_interpreter_failed "$rc" "$command"
                 return "$rc"
             }
+            if [ -z "$dir" ]; then
+                __vrz_interpreter_failed 0 "$command"
+                return 1
+            fi
             ;;
     esac
     cd -- "$dir"
 }
 
-# __vrz_interpreter_failed EXIT_CODE SCRIPT: cmd could not be started (126, 127), or it
-# failed on the script, whose directory is then gone. A run ended by a signal says no more.
+# __vrz_interpreter_failed EXIT_CODE SCRIPT: cmd could not be started (126, 127), ended
+# well without naming a directory (0: it is no cmd of ours), or failed on the script,
+# whose directory is then gone. A run ended by a signal says no more.
 __vrz_interpreter_failed() {
-    if [ "$1" -eq 126 ] || [ "$1" -eq 127 ]; then
-        printf '\nFehler : cmd kann nicht gestartet werden  (%s)\n' "$COMSPEC" >&2
+    if [ "$1" -eq 0 ]; then
+        printf '\nFehler : der Befehlsinterpreter ist gescheitert  (%s)\n' "${__vrz_cmd:-$COMSPEC}" >&2
+    elif [ "$1" -eq 126 ] || [ "$1" -eq 127 ]; then
+        printf '\nFehler : cmd kann nicht gestartet werden  (%s)\n' "${__vrz_cmd:-$COMSPEC}" >&2
     elif [ "$1" -lt 128 ]; then
         __vrz_gone_hint "$2"
     fi
@@ -87,12 +108,12 @@ __vrz_no_index_hint() {
     if [ -n "$letter" ]; then
         drives=$letter
     else
-        drives=$("${COMSPEC:-$dir/cmd}" --current-drive 2>/dev/null) || return 0
+        drives=$("${__vrz_cmd:-$dir/cmd}" --current-drive 2>/dev/null) || return 0
         [ -n "$all" ] && drives=$listed$drives
     fi
     letters=$(printf '%s' "$drives" | tr a-z A-Z)
     # The indexes lie where the finder keeps its files, which cmd knows.
-    dir=$("${COMSPEC:-$dir/cmd}" --files-directory "$dir" 2>/dev/null) || return 0
+    dir=$("${__vrz_cmd:-$dir/cmd}" --files-directory "$dir" 2>/dev/null) || return 0
     while [ -n "$letters" ]; do
         letter=${letters:0:1}
         letters=${letters:1}
@@ -121,27 +142,60 @@ __vrz_gone_hint() {
     fi
 }
 
-# __vrz_private_dir: sets __vrz_dir to this shell's own directory, made when missing.
+# __vrz_self: sets __vrz_pid to the pid of this very shell process (a subshell's own,
+# which $$ is not); empty where the shell cannot tell it.
+if [ -n "${ZSH_VERSION-}" ]; then
+    zmodload zsh/system 2>/dev/null
+    __vrz_self() { __vrz_pid=${sysparams[pid]-}; }
+else
+    __vrz_self() { __vrz_pid=${BASHPID-}; }
+fi
+
+# __vrz_private_dir: sets __vrz_dir to this shell process's own directory, made when
+# missing. Taken again only when this very process made it and it is still a directory
+# of the user's own and no link (mktemp -d made it with mode 700). __vrz_transient is
+# set when nothing would remove it at exit: in a subshell, or without our exit hook.
 __vrz_private_dir() {
-    [ -n "${__vrz_dir-}" ] && [ -d "$__vrz_dir" ] && [ -O "$__vrz_dir" ] && return 0
+    local __vrz_pid
+    __vrz_self
+    if [ -n "${__vrz_dir-}" ] && [ -n "$__vrz_pid" ] && [ "${__vrz_dir_pid-}" = "$__vrz_pid" ] &&
+        [ -d "$__vrz_dir" ] && [ ! -L "$__vrz_dir" ] && [ -O "$__vrz_dir" ]; then
+        return 0
+    fi
     __vrz_dir=$(umask 077 && mktemp -d "${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}}/vrz.XXXXXXXX") || {
         __vrz_dir=
         echo "vrz: no private directory for the change-directory script" >&2
         return 1
     }
+    __vrz_dir_pid=$__vrz_pid
+    __vrz_transient=
+    [ -n "${__vrz_exit_hook-}" ] && [ -n "$__vrz_pid" ] && [ "$__vrz_pid" = "$$" ] ||
+        __vrz_transient=1
 }
 
+# Removes the private directory, when this very process made it.
 __vrz_cleanup() {
-    [ -n "${__vrz_dir-}" ] && rm -rf -- "$__vrz_dir"
+    local __vrz_pid
+    __vrz_self
+    [ -n "${__vrz_dir-}" ] && [ "${__vrz_dir_pid-}" = "$__vrz_pid" ] && rm -rf -- "$__vrz_dir"
     __vrz_dir=
 }
 
+# __vrz_done EXIT_CODE: the private directory goes when nothing else would remove it.
+__vrz_done() {
+    [ -z "${__vrz_transient-}" ] || __vrz_cleanup
+    return "$1"
+}
+
 # The directory goes with the shell: zsh has a list of exit functions; bash has one EXIT
-# trap, taken only when the user has set none.
+# trap, taken only when the user has set none (else each jump removes its own).
+__vrz_exit_hook=
 if [ -n "${ZSH_VERSION-}" ]; then
     zshexit_functions+=(__vrz_cleanup)
+    __vrz_exit_hook=1
 elif [ -z "$(trap -p EXIT)" ]; then
     trap __vrz_cleanup EXIT
+    __vrz_exit_hook=1
 fi
 
 # __vrz_find NAME: sets __vrz_prog to the program's path along PATH, from the shell's
@@ -179,9 +233,10 @@ vrz() {
     __vrz_private_dir || return
     if [ -n "$script" ]; then
         __vrz_go "$__vrz_prog" "$script" "$@"
-        return
+    else
+        __vrz_go "$__vrz_prog" "$__vrz_dir/vrz_temp.cmd" "-t=$__vrz_dir" "$@"
     fi
-    __vrz_go "$__vrz_prog" "$__vrz_dir/vrz_temp.cmd" "-t=$__vrz_dir" "$@"
+    __vrz_done $?
 }
 
 vrzd() {
@@ -190,4 +245,5 @@ vrzd() {
     local __vrz_name=vrzd
     __vrz_private_dir || return
     __vrz_go "$__vrz_prog" CD "$@"
+    __vrz_done $?
 }

@@ -1,5 +1,6 @@
 // Reading directories one after the other, each opened relative to one read before.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -87,3 +88,40 @@ TEST(LeafRule, IsUnusableWithoutATopDirectory) {
 }
 
 }  // namespace
+
+// A subdirectory is opened only when it is no link and is the directory the parent's
+// reading listed under that name: by its one name, and one name at a time from the top.
+TEST(DirHandle, OpensOnlyTheDirectoryThatWasRead) {
+    test::TempDir dir;
+    dir.mkdir("a/b");
+    dir.mkdir("other");
+    ASSERT_EQ(symlink((dir.path() + "/a").c_str(), (dir.path() + "/link").c_str()), 0);
+    ASSERT_EQ(symlink((dir.path() + "/a/b").c_str(), (dir.path() + "/a/blink").c_str()), 0);
+    auto inode = [&](const std::string& relative) {
+        struct stat st;
+        EXPECT_EQ(lstat((dir.path() + "/" + relative).c_str(), &st), 0);
+        return static_cast<std::uint64_t>(st.st_ino);
+    };
+    platform::DirHandle top, below;
+    ASSERT_TRUE(top.open(dir.path()));
+    EXPECT_TRUE(below.open_below(top, "a", inode("a")));
+    EXPECT_TRUE(below.open_below(top, "a"));  // unchecked
+    EXPECT_FALSE(below.open_below(top, "a", inode("other")));
+    EXPECT_FALSE(below.open_below(top, "link"));
+    EXPECT_FALSE(below.lacked_descriptor());
+    EXPECT_TRUE(below.open_path_below(top, {"a", "b"}, inode("a/b")));
+    EXPECT_FALSE(below.open_path_below(top, {"a", "b"}, inode("a")));
+    EXPECT_FALSE(below.open_path_below(top, {"link", "b"}, inode("a/b")));
+    EXPECT_FALSE(below.open_path_below(top, {"a", "blink"}, inode("a/b")));
+    // What the reader lists is what open_below checks against.
+    platform::DirReader reader;
+    ASSERT_TRUE(top.open(dir.path()));
+    reader.read(top, "");
+    std::string_view name;
+    bool is_directory = false;
+    while (reader.next(name, is_directory)) {
+        if (name != "a") continue;
+        EXPECT_EQ(reader.inode(), inode("a"));
+        EXPECT_TRUE(below.open_below(top, name, reader.inode()));
+    }
+}

@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -181,16 +183,20 @@ TEST_F(IndexIntegrity, ALaterRebuildRemovesTheFilesOfKilledRebuilds) {
     EXPECT_FALSE(tmp.exists("prog/DRV_E.VRZ"));
 
     // Names that are not a dead rebuild's: a live process (this test), no pid, another
-    // target, a directory, and the file of a rebuild of the same drive that still runs.
+    // target, a user's backup, a directory, and the file of a rebuild of the same drive
+    // that still runs.
     const std::string live = "DRV_E.VRZ." + std::to_string(getpid()) + ".abc123";
     const std::vector<std::string> kept = {live,
+                                           "DRV_E.VRZ.20240101.backup",
+                                           "DRV_E.VRZ.20240101.backup.tmp",
+                                           "DRV_E.VRZ.999999999.abc123",
                                            "DRV_E.VRZ.tmp",
                                            "DRV_E.VRZ.x.abc123",
                                            "DRV_E.VRZ.1x.abc123",
                                            "DRV_F.VRZ.999999999.abc123",
                                            "DRV_E.VRZ.999999999.abc12"};
     for (const auto& name : kept) tmp.write("prog/" + name, "keep");
-    tmp.mkdir("prog/DRV_E.VRZ.999999998.abc123");
+    tmp.mkdir("prog/DRV_E.VRZ.999999998.abc123.tmp");
     pid_t running = start_stopped({"-rE"});
     ASSERT_GT(running, 0);
     std::string running_file;
@@ -202,7 +208,7 @@ TEST_F(IndexIntegrity, ALaterRebuildRemovesTheFilesOfKilledRebuilds) {
     EXPECT_EQ(r.code, 1) << r.err;
     EXPECT_FALSE(tmp.exists("prog/" + leftover));
     for (const auto& name : kept) EXPECT_TRUE(tmp.exists("prog/" + name)) << name;
-    EXPECT_TRUE(fs::is_directory(tmp.path() + "/prog/DRV_E.VRZ.999999998.abc123"));
+    EXPECT_TRUE(fs::is_directory(tmp.path() + "/prog/DRV_E.VRZ.999999998.abc123.tmp"));
     EXPECT_TRUE(tmp.exists("prog/" + running_file));
     EXPECT_EQ(finish(running), 1);
     EXPECT_FALSE(tmp.exists("prog/" + running_file));
@@ -324,6 +330,128 @@ TEST_F(IndexIntegrity, ADriveThatCannotBeReachedKeepsItsIndex) {
     EXPECT_LT(index("DRV_G.VRZ").size(), old_index.size());
     r = vrz({"G:tools"});
     EXPECT_EQ(r.code, 13);
+}
+
+// A stopped process of the tree below `pid` (its children, theirs, ...).
+bool stopped_below(pid_t pid) {
+    std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                           "/children");
+    pid_t child;
+    while (children >> child) {
+        std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        std::size_t close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T')
+            return true;
+        if (stopped_below(child)) return true;
+    }
+    return false;
+}
+
+// A rebuild that runs in a pid namespace of its own, where its pid names another process
+// or none out here, keeps its file while it lives; once it is killed, a rebuild out here
+// removes it.
+TEST_F(IndexIntegrity, TheFileOfALiveRebuildInAnotherPidNamespaceStays) {
+    if (system("unshare --pid --fork --kill-child true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no pid namespaces here (unshare --pid --fork)";
+    tmp.mkdir("e/TOOLS");
+    pid_t unshare = fork();
+    if (unshare == 0) {
+        if (chdir((tmp.path() + "/c").c_str()) != 0) _exit(126);
+        for (const auto& [name, value] : environment()) setenv(name.c_str(), value.c_str(), 1);
+        setenv("VRZ_TEST_STOP_AFTER_CREATE", "1", 1);
+        freopen("/dev/null", "w", stdout);
+        // Some processes first, so that the rebuild's pid is not 1.
+        std::string script = "for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do "
+                             "/bin/true; done; \"$0\" -rE; :";
+        std::string program = tmp.path() + "/prog/vrz_os2";
+        execlp("unshare", "unshare", "--pid", "--fork", "--kill-child", "/bin/sh", "-c",
+               script.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(unshare, 0);
+    for (int i = 0; i < 2000 && !stopped_below(unshare); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(stopped_below(unshare));
+    ASSERT_EQ(strays().size(), 1u);
+    const std::string live = strays()[0];
+
+    auto r = vrz({"-rE"});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_TRUE(tmp.exists("prog/" + live)) << live;
+
+    kill(unshare, SIGKILL);  // and with it, every process of the namespace
+    int status = 0;
+    waitpid(unshare, &status, 0);
+    // They end a moment after; each rebuild meanwhile may find the file still locked.
+    for (int i = 0; i < 500 && tmp.exists("prog/" + live); ++i) {
+        r = vrz({"-rE"});
+        EXPECT_EQ(r.code, 1) << r.err;
+        if (tmp.exists("prog/" + live)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(tmp.exists("prog/" + live)) << live;
+}
+
+// Every file the programs write through a file renamed into place is private, whatever
+// the umask: the index, the change-directory script and the DOS machine state.
+TEST_F(IndexIntegrity, WrittenFilesAreCreatedPrivateWhateverTheUmask) {
+    tmp.mkdir("e/TOOLS");
+    test::RunOptions options;
+    options.env = environment();
+    options.cwd = tmp.path() + "/c";
+    auto in_umask = [&](const std::string& program, const std::vector<std::string>& args) {
+        std::vector<std::string> shell = {"-c", "umask 022 && exec \"$0\" \"$@\"",
+                                          tmp.path() + "/prog/" + program};
+        shell.insert(shell.end(), args.begin(), args.end());
+        return test::run("/bin/sh", shell, options);
+    };
+    auto mode = [&](const std::string& path) {
+        struct stat st;
+        EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 07777;
+    };
+    auto r = in_umask("vrz_os2", {"-rE"});
+    ASSERT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(mode(tmp.path() + "/prog/DRV_E.VRZ"), 0600u);
+    r = in_umask("vrz_os2", {"E:tools"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(mode(tmp.path() + "/prog/vrz_temp.cmd"), 0600u);
+    r = in_umask("vrz_dos", {"-rG"});
+    r = in_umask("vrz_dos", {"E:tools"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(mode(tmp.path() + "/dos-state"), 0600u);
+}
+
+// A rebuild syncs its new index before the rename puts it in place, and the directory
+// after it.
+TEST_F(IndexIntegrity, ARebuildSyncsTheIndexBeforeItReplacesTheOld) {
+    if (system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+    tmp.mkdir("e/TOOLS");
+    const std::string trace = tmp.path() + "/trace";
+    test::RunOptions options;
+    options.env = environment();
+    options.cwd = tmp.path() + "/c";
+    auto r = test::run("/usr/bin/strace",
+                       {"-f", "-o", trace, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2",
+                        tmp.path() + "/prog/vrz_os2", "-rE"},
+                       options);
+    ASSERT_EQ(r.code, 1) << r.err;
+    std::ifstream in(trace);
+    std::string line;
+    std::vector<std::string> calls;
+    while (std::getline(in, line)) {
+        if (line.find("fsync(") != std::string::npos ||
+            line.find("fdatasync(") != std::string::npos)
+            calls.push_back("sync");
+        else if (line.find("DRV_E.VRZ\"") != std::string::npos &&
+                 line.find("rename") != std::string::npos)
+            calls.push_back("rename");
+    }
+    auto rename = std::find(calls.begin(), calls.end(), "rename");
+    ASSERT_NE(rename, calls.end()) << "no rename onto the index";
+    EXPECT_NE(std::find(calls.begin(), rename, "sync"), rename) << "no sync before the rename";
+    EXPECT_NE(std::find(rename, calls.end(), "sync"), calls.end()) << "no sync after the rename";
 }
 
 // An index with 2-byte offsets: each record (parent: index in the list, -1 for the

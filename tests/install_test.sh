@@ -59,17 +59,54 @@ printf 'C=-\nD=%s\nP=%s\n' "$prefix/d" "$prefix/bin" >"$home/.config/vrz/drives"
 "${user_env[@]}" "$prefix/bin/vrz-update" >/dev/null
 [ -e "$prefix/bin/DRV_D.VRZ" ] && [ ! -e "$prefix/bin/DRV_C.VRZ" ] ||
   { echo "FAIL with C=- vrz-update built: $(cd "$prefix/bin" && echo *.VRZ)"; fail=1; }
-# A drive whose root has gone keeps its index, and the others are still rebuilt.
+# A drive whose root has gone keeps its index, the others are still rebuilt, one line
+# names the drive that is away, and the run succeeds. Its output is UTF-8.
 printf 'C=-\nD=%s\nE=%s\nP=%s\n' "$prefix/d" "$prefix/e dir" "$prefix/bin" \
   >"$home/.config/vrz/drives"
 "${user_env[@]}" "$prefix/bin/vrz-update" >/dev/null
 rm -f "$prefix/bin/DRV_E.VRZ"
 mv "$prefix/d" "$prefix/d-away"
-"${user_env[@]}" "$prefix/bin/vrz-update" >/dev/null 2>&1
+out=$("${user_env[@]}" "$prefix/bin/vrz-update" 2>&1)
 code=$?
-[ $code -ne 0 ] && [ -e "$prefix/bin/DRV_D.VRZ" ] && [ -e "$prefix/bin/DRV_E.VRZ" ] ||
+[ $code -eq 0 ] && [ -e "$prefix/bin/DRV_D.VRZ" ] && [ -e "$prefix/bin/DRV_E.VRZ" ] ||
   { echo "FAIL a drive away: exit code $code, $(cd "$prefix/bin" && echo *.VRZ)"; fail=1; }
+[ "$(grep -c 'drive D' <<<"$out")" = 1 ] && grep -qx "vrz-update: drive D ($prefix/d) is away; its index is kept" <<<"$out" ||
+  { echo "FAIL a drive away is not named in one line: '$out'"; fail=1; }
+grep -q "$(printf 'Datenbank f\303\274r Laufwerk E')" <<<"$out" ||
+  { echo "FAIL vrz-update's output is not UTF-8: '$out'"; fail=1; }
+! grep -q "$(printf '\201')" <<<"$out" || { echo "FAIL code page 850 in '$out'"; fail=1; }
 mv "$prefix/d-away" "$prefix/d"
+# An unplugged medium leaves an empty directory: an index that lists directories is not
+# replaced by one that lists none. A drive that was empty before is rebuilt as ever.
+mkdir -p "$prefix/stick/docs" "$prefix/empty"
+printf 'C=-\nF=%s\nG=%s\nP=%s\n' "$prefix/stick" "$prefix/empty" "$prefix/bin" \
+  >"$home/.config/vrz/drives"
+"${user_env[@]}" "$prefix/bin/vrz-update" >/dev/null || { echo "FAIL the stick's first update"; fail=1; }
+cp "$prefix/bin/DRV_F.VRZ" "$prefix/stick.VRZ"
+rmdir "$prefix/stick/docs"
+out=$("${user_env[@]}" "$prefix/bin/vrz-update" 2>&1)
+code=$?
+[ $code -eq 0 ] && cmp -s "$prefix/bin/DRV_F.VRZ" "$prefix/stick.VRZ" &&
+  grep -qx "vrz-update: drive F ($prefix/stick) is away; its index is kept" <<<"$out" ||
+  { echo "FAIL an emptied stick: exit code $code, '$out'"; fail=1; }
+# By hand, vrz_os2 -rF still rebuilds it empty: only the unattended rebuild guards it.
+"${user_env[@]}" "$prefix/bin/vrz_os2" -rF >/dev/null
+cmp -s "$prefix/bin/DRV_F.VRZ" "$prefix/stick.VRZ" && { echo "FAIL vrz_os2 -rF kept the index"; fail=1; }
+# A root that /etc/fstab names as a mount point, with nothing mounted on it, is away.
+mkdir -p "$prefix/stick/docs"
+"${user_env[@]}" "$prefix/bin/vrz-update" >/dev/null
+cp "$prefix/bin/DRV_F.VRZ" "$prefix/stick.VRZ"
+mkdir -p "$prefix/stick/left-behind"
+printf '# <file system> <mount point> <type> <options> <dump> <pass>\nLABEL=STICK %s vfat noauto,user 0 0\n' \
+  "$(sed 's/ /\\040/g' <<<"$prefix/stick")" >"$prefix/fstab"
+out=$("${user_env[@]}" VRZ_FSTAB="$prefix/fstab" "$prefix/bin/vrz-update" 2>&1)
+code=$?
+[ $code -eq 0 ] && cmp -s "$prefix/bin/DRV_F.VRZ" "$prefix/stick.VRZ" &&
+  grep -qx "vrz-update: drive F ($prefix/stick) is away; its index is kept" <<<"$out" ||
+  { echo "FAIL an unmounted fstab mount point: exit code $code, '$out'"; fail=1; }
+out=$("${user_env[@]}" VRZ_FSTAB="$prefix/fstab" "$prefix/bin/vrz_os2" -rF 2>&1)
+[ $? -eq 5 ] && cmp -s "$prefix/bin/DRV_F.VRZ" "$prefix/stick.VRZ" ||
+  { echo "FAIL vrz_os2 -rF on an unmounted fstab mount point: '$out'"; fail=1; }
 printf 'D=relative\n' >"$home/.config/vrz/drives"
 out=$("${user_env[@]}" "$prefix/bin/vrz-update" 2>&1)
 [ $? -ne 0 ] && [ "$out" = "cmd: malformed drive table entry: $home/.config/vrz/drives:1: D=relative" ] ||

@@ -166,14 +166,24 @@ TEST_F(Naming, SerialIsReadFromWhateverTheInterpreterPrints) {
     }
 }
 
-TEST_F(Naming, InterpreterGetsOneCommandAndTheFirstFreeTemporaryName) {
+// The temporary name is "vrz", eight random hexadecimal digits and the first free number:
+// another for every run, so that nobody can lay a name (or a link) in its way beforehand.
+TEST_F(Naming, InterpreterGetsOneCommandAndAFreshTemporaryName) {
     program.write("tmp/vrz0.$$$", "taken");
     fake_interpreter("1A2B-3C4D\n");
     std::string serial;
     ASSERT_TRUE(volume_serial('e', serial));
-    EXPECT_EQ(program.read("log"), "/c VOL E: >" + program.path() + "/tmp/vrz1.$$$\r\n\n");
+    const std::string first = program.read("log");
+    const std::string start = "/c VOL E: >" + program.path() + "/tmp/vrz";
+    ASSERT_EQ(first.rfind(start, 0), 0u) << first;
+    const std::string name = first.substr(start.size());
+    EXPECT_EQ(name.size(), 8 + std::string("0.$$$\r\n\n").size()) << name;
+    EXPECT_EQ(name.substr(0, 8).find_first_not_of("0123456789ABCDEF"), std::string::npos) << name;
+    EXPECT_EQ(name.substr(8), "0.$$$\r\n\n");
     EXPECT_TRUE(program.exists("tmp/vrz0.$$$"));
-    EXPECT_FALSE(program.exists("tmp/vrz1.$$$"));
+    ASSERT_TRUE(volume_serial('e', serial));
+    EXPECT_NE(program.read("log").substr(first.size()), first);
+    EXPECT_EQ(platform::list_directory(program.path() + "/tmp").size(), 3u);  // vrz0.$$$ alone
 }
 
 TEST_F(Naming, ASerialDriveWithoutASerialHasNoName) {
@@ -191,7 +201,7 @@ TEST_F(Naming, TmpNamingAMissingDirectoryEndsWithMessage10AndTheTemporaryName) {
     std::string serial;
     EXPECT_EXIT(volume_serial('E', serial), testing::ExitedWithCode(10),
                 "\nFehler : eine Tempor\x84rdatei konnte nicht erstellt werden  "
-                "\\(P:\\\\missing\\\\vrz0\\.\\$\\$\\$\\)\n");
+                "\\(P:\\\\missing\\\\vrz[0-9A-F]+0\\.\\$\\$\\$\\)\n");
 }
 
 // The interpreter stand-in, run as a program; it inherits the fixture's drives.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <span>
 
@@ -16,6 +17,8 @@
 #include "platform/spawn.h"
 #include "scoped_env.h"
 #include "test_support.h"
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -173,6 +176,81 @@ TEST_F(DriveTableFile, MalformedLineNamesFileAndLine) {
     // The table stays as it was.
     EXPECT_EQ(table(), "C=/;E=" + e + ";");
     EXPECT_EQ(*load("E=\n"), file + ":1: E=");
+}
+
+// A letter given twice, in one line or in two, and a NUL byte are errors naming the
+// line (both lines for a letter given twice); the table stays as it was.
+TEST_F(DriveTableFile, TwiceGivenLettersAndNulBytesNameTheirLines) {
+    ASSERT_FALSE(load("E=" + e + "\n").has_value());
+    struct Case {
+        std::string text, error;
+    };
+    const Case cases[] = {
+        {"E=" + e + "\nD=" + d + "\n\ne=" + d + "\n",
+         file + ":4: e=" + d + " (drive E is given twice: lines 1 and 4)"},
+        {"D=" + d + "; D=-\n", file + ":1: D=- (drive D is given twice: lines 1 and 1)"},
+        {"C=-\nC=" + e + "\n", file + ":2: C=" + e + " (drive C is given twice: lines 1 and 2)"},
+        {"E=" + e + "\nD=" + d + std::string("\0", 1) + "\n", file + ":2: a NUL byte"},
+        {std::string("\0", 1), file + ":1: a NUL byte"},
+        {"# a comment with a NUL \0 byte\n"s, file + ":1: a NUL byte"},
+    };
+    for (const auto& c : cases) {
+        auto bad = load(c.text);
+        ASSERT_TRUE(bad.has_value()) << c.text;
+        EXPECT_EQ(*bad, c.error);
+        EXPECT_EQ(table(), "C=/;E=" + e + ";");
+    }
+}
+
+// Anything but a regular file of modest size in the file's place is an error naming the
+// file, and no program waits on it: the real cmd reads the table within its time.
+TEST_F(DriveTableFile, AFifoADeviceOrAHugeFileIsRefusedAtOnce) {
+    tmp.mkdir("config/vrz");
+    const std::string place = tmp.path() + "/config/vrz/drives";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"fifo", [&] { ASSERT_EQ(mkfifo(place.c_str(), 0600), 0); }, "not a regular file"},
+        {"link to /dev/zero", [&] { ASSERT_EQ(symlink("/dev/zero", place.c_str()), 0); },
+         "not a regular file"},
+        {"directory", [&] { tmp.mkdir("config/vrz/drives"); }, "not a regular file"},
+        {"huge", [&] { test::write_file(place, std::string(64 * 1024 + 1, '#')); },
+         "larger than 64 KiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(place);
+        c.make();
+        test::RunOptions options;
+        options.env = {{"XDG_CONFIG_HOME", tmp.path() + "/config"}};
+        options.unset = {"VRZ_DRIVES"};
+        auto r = test::run("/usr/bin/timeout", {"-s", "KILL", "10", test::bin("cmd"), "--drives"},
+                           options);
+        EXPECT_NE(r.code, 0);
+        EXPECT_NE(r.code, 137) << "it waited";
+        EXPECT_NE(r.err.find(place + ": " + c.why), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    // A link to a regular file is read as the file.
+    std::filesystem::remove_all(place);
+    test::write_file(tmp.path() + "/real", "E=" + e + "\n");
+    ASSERT_EQ(symlink((tmp.path() + "/real").c_str(), place.c_str()), 0);
+    EXPECT_FALSE(platform::load_drive_table().has_value());
+    EXPECT_EQ(table(), "C=/;E=" + e + ";");
+    // 64 KiB exactly is still modest.
+    std::filesystem::remove(place);
+    test::write_file(place, "E=" + e + "\n" + std::string(64 * 1024 - 3 - e.size(), '#'));
+    EXPECT_FALSE(platform::load_drive_table().has_value());
+}
+
+// An empty VRZ_DRIVES counts as unset: the file is read.
+TEST_F(DriveTableFile, AnEmptyVrzDrivesCountsAsUnset) {
+    ASSERT_FALSE(load("E=" + e + "\n").has_value());
+    ASSERT_FALSE(env.set("VRZ_DRIVES", "").has_value());
+    EXPECT_EQ(table(), "C=/;E=" + e + ";");
 }
 
 TEST_F(DriveTableFile, VrzDrivesWins) {

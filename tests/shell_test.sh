@@ -42,7 +42,8 @@ check() {  # name expected actual
 # directory that cmd printed, on that descriptor. Otherwise it ends as ever, with the
 # script written. Each case: environment, arguments, descriptor 9 open or not, then the
 # answer on 9 and the exit code.
-mkdir -p "$tmp/handoff"
+# The descriptor lies in a directory of the user's own, mode 700, as the functions' do.
+mkdir -m 700 "$tmp/handoff"
 handoff() {  # ENV ARGS OPEN
   rm -f "$tmp/handoff/answer" "$tmp/handoff/vrz_temp.cmd"
   : >"$tmp/handoff/answer"
@@ -119,6 +120,58 @@ for sh in bash zsh fish; do
       "$(printf '\nFehler : cmd kann nicht gestartet werden  (%s)\nstatus=127\n%s' "$tmp/none" "$tmp/home")" \
       "$(run "$no_cmd; $finder E:tools")"
   done
+
+  # An interpreter that ends well and prints nothing has failed; the directory is there.
+  if [ "$sh" = fish ]; then true_cmd="set -gx COMSPEC /bin/true"; else true_cmd="export COMSPEC=/bin/true"; fi
+  for finder in vrz vrzd; do
+    check "$sh: $finder when the interpreter prints no directory" \
+      "$(printf '\nFehler : der Befehlsinterpreter ist gescheitert  (/bin/true)\nstatus=1\n%s' "$tmp/home")" \
+      "$(run "$true_cmd; $finder E:tools")"
+  done
+
+  # A relative COMSPEC never runs what lies in the current directory under that name.
+  for name in cmd CMD.EXE; do
+    printf '#!/bin/sh\ntouch "%s/planted-ran"\n' "$tmp" >"$tmp/home/$name"
+    chmod +x "$tmp/home/$name"
+  done
+  for comspec in CMD.EXE cmd; do
+    if [ "$sh" = fish ]; then set_comspec="set -gx COMSPEC $comspec"; else set_comspec="export COMSPEC=$comspec"; fi
+    for finder in vrz vrzd; do
+      check "$sh: $finder with COMSPEC=$comspec and a planted ./$comspec" \
+        "$(printf 'status=0\n%s\nnot run' "$tmp/e/tools")" \
+        "$(run "$set_comspec; $finder E:tools"; [ -e "$tmp/planted-ran" ] && echo ran || echo not run)"
+    done
+  done
+  rm -f "$tmp/home/cmd" "$tmp/home/CMD.EXE" "$tmp/planted-ran"
+
+  # The private directory, removed and replaced by a link to a directory of the user's
+  # own: the link is never followed, and a new directory is made.
+  mkdir -m 700 "$tmp/victim"
+  if [ "$sh" = fish ]; then
+    swap="vrz E:tools; set d \$__vrz_dir; rm -rf \$d; ln -s '$tmp/victim' \$d; cd '$tmp/home'; vrz E:tools; vrzd E:tools; rm \$d"
+  else
+    swap="vrz E:tools; d=\$__vrz_dir; rm -rf \"\$d\"; ln -s '$tmp/victim' \"\$d\"; cd '$tmp/home'; vrz E:tools; vrzd E:tools; rm \"\$d\""
+  fi
+  check "$sh: a private directory swapped for a link is never written through" \
+    "$(printf 'status=0\n%s\n' "$tmp/e/tools")" \
+    "$(run "$swap"; ls -A "$tmp/victim")"
+  rmdir "$tmp/victim"
+
+  # Subshells and command substitutions run no exit hook: each jump there removes its
+  # own directory. So does a bash whose user took the EXIT trap.
+  if [ "$sh" = fish ]; then
+    nested="begin; vrz E:tools; end; set x (vrz E:tools; pwd); echo \$x; fish --no-config -c \"source '$src/shell/vrz.fish'; vrzd E:tools\"; cd '$tmp/home'"
+  else
+    nested="( vrz E:tools ); x=\$(vrz E:tools; pwd); echo \"\$x\"; ( vrzd E:tools; ( vrz E:other ) ); y=\$( (vrz E:deep) ); cd '$tmp/home'"
+  fi
+  check "$sh: no private directory left by subshells" \
+    "$(printf '%s\nstatus=0\n%s\n' "$tmp/e/tools" "$tmp/home")" \
+    "$(run "$nested"; ls -A "$tmp/run")"
+  if [ "$sh" = bash ]; then
+    check "bash: no private directory left with the user's own EXIT trap" \
+      "$(printf 'status=0\n%s\nbye\n' "$tmp/e/tools")" \
+      "$(cd "$tmp/home" && bash -c "trap 'echo bye' EXIT; . '$src/shell/vrz.sh'; vrz E:tools; vrzd E:tools; echo \"status=\$?\"; pwd" 2>&1; ls -A "$tmp/run")"
+  fi
 
   # From drive H: E becomes the current drive, and E's directory stays the one of before.
   check "$sh: vrzd to a directory that has gone changes only the drive" \

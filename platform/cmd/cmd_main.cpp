@@ -63,7 +63,9 @@ public:
     bool open(const std::optional<std::string>& file) {
         if (!file) return true;
         to_file_ = true;
-        return file_.create(*file) == platform::FileStatus::ok;
+        // Made anew, as the finder's temporary file: in a shared TMP, a name that someone
+        // else holds or a link planted there is never written through.
+        return file_.create_new(*file) == platform::FileStatus::ok;
     }
     bool write(std::string_view text) {
         if (to_file_)
