@@ -156,7 +156,8 @@ std::optional<std::string> drive_table_file() {
 
 std::optional<std::string> load_drive_table() {
     auto table = make_default_table();
-    if (auto value = env("VRZ_DRIVES")) {
+    // A VRZ_DRIVES that is set but empty counts as unset.
+    if (auto value = env("VRZ_DRIVES"); value && !value->empty()) {
         if (auto bad = read_entries(*value, false, table)) return "VRZ_DRIVES: " + *bad;
     } else if (auto file = drive_table_file()) {
         std::string text;
