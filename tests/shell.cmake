@@ -9,3 +9,8 @@ set_tests_properties(tmux_vrz_os2 PROPERTIES TIMEOUT 120)
 
 add_test(NAME install_layout COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/install_test.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(install_layout PROPERTIES TIMEOUT 120)
+
+add_test(NAME first_hour
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/first_hour_test.sh ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+          ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+set_tests_properties(first_hour PROPERTIES TIMEOUT 120)
