@@ -103,7 +103,7 @@ grep -q -F -- '-DVRZ_BUILD_GUI=ON' "$src/README.md" || check "README builds the 
 # letters keep their case, code-page-850 names fold as code page 850.
 t="$tmp/utf8"
 mkdir -p "$t/prog" "$t/e"
-cp "$bin/vrz_os2" "$bin/cmd" "$t/prog/"
+cp "$bin/vrz_os2" "$bin/vrz_dos" "$bin/cmd" "$t/prog/"
 for name in "Übersicht" "übermorgen" "Ärmel" "bär" "Îsland" "café" "CAFÉ" "Straße" \
             $'gr\x81n' $'GR\x9aN' "notizen" "alte-notiz" "menü"; do
   mkdir -p "$t/e/$name"
@@ -112,7 +112,7 @@ export VRZ_DRIVES="E=$t/e;P=$t/prog"
 "$t/prog/vrz_os2" -rE >/dev/null
 found() {  # ARGS: the names found, sorted, one line
   rm -f "$t/found"
-  (cd "$t/e" && "$t/prog/vrz_os2" "-p=$t/found" "$@" >/dev/null 2>&1)
+  (cd "$t/e" && "$t/prog/${finder:-vrz_os2}" "-p=$t/found" "$@" >/dev/null 2>&1)
   [ -e "$t/found" ] && sed 's/^E:\\//' "$t/found" | sort | paste -sd ' '
 }
 check "über finds both cases" "Übersicht übermorgen" "$(found über)"
@@ -129,4 +129,10 @@ check "*Ü with -x" "menü" "$(found -x '*Ü')"
 check "E: and a star across a letter" "Übersicht" "$(found 'E:*b*rs*')"
 check "E: and a question mark" "übermorgen" "$(found 'E:*b?rm*')"
 check "a question mark across a two-byte letter" "bär" "$(found -x 'b??r')"
+# The DOS edition folds alike (and keeps the names of at most 8 bytes).
+finder=vrz_dos
+check "vrz_dos: *ä* finds Ä and ä, not Î" "bär Ärmel" "$(found '*ä*')"
+check "vrz_dos: Ä finds not Îsland" "Ärmel" "$(found Ä)"
+check "vrz_dos: *Ü with -x" "menü" "$(found -x '*Ü')"
+check "vrz_dos: code page 850 ü finds both cases" "$(printf 'GR\x9aN gr\x81n')" "$(found $'GR\x81')"
 exit $fail
