@@ -1,7 +1,8 @@
 add_test(NAME shell_functions
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/shell_test.sh ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ${PROJECT_SOURCE_DIR})
-# Two shells jumping 200 times each take a while on a busy machine.
-set_tests_properties(shell_functions PROPERTIES TIMEOUT 300)
+# Two shells jumping 200 times each take a while on a busy machine, the more so with the
+# sanitizers, where every start of a program costs more.
+set_tests_properties(shell_functions PROPERTIES TIMEOUT 600)
 
 add_test(NAME tmux_vrz_os2
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tmux_vrz_test.sh ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
