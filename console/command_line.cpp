@@ -7,6 +7,8 @@
 #include "platform/drives.h"
 #include "platform/files_directory.h"
 #include "platform/output.h"
+#include "platform/process.h"
+#include "platform/program_info.h"
 
 void directory_of(std::string& path) {
     std::size_t slash = path.rfind('\\');
@@ -36,9 +38,10 @@ std::string value_after(const std::string& arg, char separator) {
     return arg.size() > start ? arg.substr(start) : std::string();
 }
 
+// A bare "-" or "/" has no letter, and the note names none.
 void note_unknown_switch(char typed) {
     std::string note = "Unbekannter Schalter -";
-    note.push_back(typed);
+    if (typed != '\0') note.push_back(typed);
     note += " wird ignoriert\n\n";
     platform::write_stdout(note);
 }
@@ -124,6 +127,16 @@ void print_help(int level, const Edition& edition) {
 }
 
 void run_entry(RunState& state, int argc, const char* const* argv, const Edition& edition) {
+    // Answered before anything else, whatever the drive table holds: nobody searches for
+    // a directory of these names.
+    if (platform::asks_for(argc, argv, "--help")) {
+        print_help(1, edition);
+        platform::end_process(0);
+    }
+    if (platform::asks_for(argc, argv, "--version")) {
+        platform::print_version(edition.name);
+        platform::end_process(0);
+    }
     if (auto bad = platform::load_drive_table()) fatal_error(12, *bad);
     // The database files live beside the program when the user owns its directory, else
     // in the user's own state directory.

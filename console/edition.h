@@ -5,6 +5,8 @@
 #include "selectwin/console/screen_size.h"
 
 struct Edition {
+    // The program's name, as --version gives it.
+    const char* name = "vrz_os2";
     // -t names the directory of the change-directory script; the DOS edition changes
     // directory itself and has no such switch.
     bool script_switch = true;

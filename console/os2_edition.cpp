@@ -17,6 +17,7 @@ int write_script(RunState& state) {
 
 // The finder's default ways are this edition's.
 const Edition os2_edition{
+    .name = "vrz_os2",
     .script_switch = true,
     .finish = write_script,
     .screen_size = ScreenSize::terminal,

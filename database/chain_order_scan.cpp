@@ -76,8 +76,10 @@ template <bool wide> struct Tracer {
             record = index[block - 1];
         while (record + L::name + L::length(data + record) <= place)
             record += L::name + L::length(data + record);
+        // The look found a place where TEXT may lie; the name it lies in decides.
         const std::size_t name = record + L::name;
-        if (place >= name && place + finder.length() <= name + L::length(data + record) &&
+        const std::size_t length = L::length(data + record);
+        if (place >= name && finder.occurs_at(data + name, length, place - name) &&
             (count == 0 || hits[count - 1] != static_cast<std::int32_t>(record)))
             hits[count++] = static_cast<std::int32_t>(record);
     }

@@ -3,15 +3,25 @@
 
 namespace {
 
-// The bytes that fold to c: c itself when it is a folded byte, and its lower-case
-// partner if it has one. False when no byte folds to c.
-bool raw_bytes_of(unsigned char c, unsigned char (&raw)[2]) {
-    int found = 0;
-    for (int b = 0; b < 256 && found < 2; ++b)
-        if (fold_byte(static_cast<unsigned char>(b)) == c)
-            raw[found++] = static_cast<unsigned char>(b);
-    if (found == 1) raw[1] = raw[0];
-    return found > 0;
+// The bytes that may fold to c, as a quick test: a byte b may fold to c only when
+// (b | bits) == value, `bits` the bits in which they differ and `value` all of their bits.
+struct RawBytes {
+    unsigned char bits = 0, value = 0;
+};
+
+// False when no byte folds to c.
+bool raw_bytes_of(unsigned char c, RawBytes& raw) {
+    unsigned char all = 0, common = 0xFF;
+    bool any = false;
+    for (int b = 0; b < 256; ++b) {
+        if (!may_fold_to(static_cast<unsigned char>(b), c)) continue;
+        all |= static_cast<unsigned char>(b);
+        common &= static_cast<unsigned char>(b);
+        any = true;
+    }
+    raw.bits = static_cast<unsigned char>(all ^ common);
+    raw.value = all;
+    return any;
 }
 
 }  // namespace
@@ -19,15 +29,15 @@ bool raw_bytes_of(unsigned char c, unsigned char (&raw)[2]) {
 LiteralFinder::LiteralFinder(std::string_view literal)
     : literal_(reinterpret_cast<const unsigned char*>(literal.data())), k_(literal.size()),
       second_at_(k_ > 1 ? 1 : 0) {
-    unsigned char first[2] = {}, second[2] = {}, last[2] = {};
+    RawBytes first, second, last;
     possible_ = k_ > 0 && raw_bytes_of(literal_[0], first) &&
                 raw_bytes_of(literal_[second_at_], second) && raw_bytes_of(literal_[k_ - 1], last);
 #if defined(__SSE2__)
-    first_bits_ = _mm_set1_epi8(static_cast<char>(first[0] ^ first[1]));
-    first_ = _mm_set1_epi8(static_cast<char>(first[0] | first[1]));
-    second_bits_ = _mm_set1_epi8(static_cast<char>(second[0] ^ second[1]));
-    second_ = _mm_set1_epi8(static_cast<char>(second[0] | second[1]));
-    last_bits_ = _mm_set1_epi8(static_cast<char>(last[0] ^ last[1]));
-    last_ = _mm_set1_epi8(static_cast<char>(last[0] | last[1]));
+    first_bits_ = _mm_set1_epi8(static_cast<char>(first.bits));
+    first_ = _mm_set1_epi8(static_cast<char>(first.value));
+    second_bits_ = _mm_set1_epi8(static_cast<char>(second.bits));
+    second_ = _mm_set1_epi8(static_cast<char>(second.value));
+    last_bits_ = _mm_set1_epi8(static_cast<char>(last.bits));
+    last_ = _mm_set1_epi8(static_cast<char>(last.value));
 #endif
 }

@@ -14,14 +14,15 @@
 
 // The test of a search whose pattern is "*TEXT*", for one name at a time or for a whole
 // file of names at once. Small, inline and branch-poor: a copy held in a local lives in
-// registers. The stored bytes are folded while they are compared.
+// registers. The stored bytes are folded while they are compared, each in the name it
+// belongs to.
 class LiteralFinder {
 public:
     // The literal is folded and not empty; it must outlive the finder.
     explicit LiteralFinder(std::string_view literal);
 
-    // False when no byte folds to one of the literal's first, second or last byte:
-    // nothing can match.
+    // False when no byte folds to one of the literal's first, second or last byte in any
+    // place: nothing can match.
     bool possible() const { return possible_; }
     std::size_t length() const { return k_; }
 
@@ -32,13 +33,21 @@ public:
     // which only a file laid out otherwise than as written needs.
     bool in(const unsigned char* name, std::size_t length) const {
         for (std::size_t at = 0; at + k_ <= length; ++at)
-            if (equal_folded(name + at)) return true;
+            if (occurs_at(name, length, at)) return true;
         return false;
     }
 
-    // Calls found(place) for every place in [0, n - k] at which the literal occurs in
-    // `bytes`, in increasing order: a look through a long run of bytes at once. May read
-    // up to `overread` bytes behind bytes[n - 1], which the caller keeps readable.
+    // Whether the literal occurs at name[at], the name folded as a whole.
+    bool occurs_at(const unsigned char* name, std::size_t length, std::size_t at) const {
+        return at + k_ <= length && ::equal_folded(name, length, at, literal_, k_);
+    }
+
+    // Calls found(place) for every place in [0, n - k] at which the literal may occur in
+    // `bytes`, in increasing order: a look through a long run of bytes at once, before it
+    // is known where names begin and end. Every place where it occurs is among them, and
+    // each byte of a place may fold to the literal's byte; the caller confirms a place with
+    // occurs_at once it knows the name, whose bytes decide how the place folds. May read up
+    // to `overread` bytes behind bytes[n - 1], which the caller keeps readable.
     template <class Found>
     void each_in(const unsigned char* bytes, std::size_t n, Found&& found) const {
         if (n < k_) return;
@@ -49,12 +58,12 @@ public:
             if (places - i < 16) fits &= (std::uint32_t{1} << (places - i)) - 1;
             for (; fits; fits &= fits - 1) {
                 const std::size_t at = i + static_cast<unsigned>(__builtin_ctz(fits));
-                if (equal_folded(bytes + at)) found(at);
+                if (may_occur_at(bytes + at)) found(at);
             }
         }
 #else
         for (std::size_t at = 0; at < places; ++at)
-            if (equal_folded(bytes + at)) found(at);
+            if (may_occur_at(bytes + at)) found(at);
 #endif
     }
 
@@ -83,7 +92,7 @@ public:
             if (places - i < 32) fits &= (std::uint32_t{1} << (places - i)) - 1;
             for (; fits; fits &= fits - 1) {
                 const std::size_t place = i + static_cast<unsigned>(__builtin_ctz(fits));
-                if (equal_folded(bytes + place)) found(place);
+                if (may_occur_at(bytes + place)) found(place);
             }
         }
     }
@@ -93,7 +102,11 @@ public:
 #endif
 
 private:
-    bool equal_folded(const unsigned char* raw) const { return ::equal_folded(raw, literal_, k_); }
+    bool may_occur_at(const unsigned char* raw) const {
+        for (std::size_t i = 0; i < k_; ++i)
+            if (!may_fold_to(raw[i], literal_[i])) return false;
+        return true;
+    }
 #if defined(__SSE2__)
     // Bit i: the literal's first byte fits at at[i] and its last byte where it would end.
     [[gnu::always_inline]] std::uint32_t fitting(const unsigned char* at) const {
@@ -112,7 +125,7 @@ private:
     // A byte b may fold to the literal's first byte when (b | first_bits_) == first_: the
     // bits in which the (at most two) bytes folding to it differ are set on both sides.
     // For a letter that is the one case bit, and the test is exact; for an umlaut it lets
-    // a few more bytes through, which the comparison of the whole literal then turns down.
+    // a few more bytes through, which the test of the whole literal then turns down.
     // The same for the second and the last byte; in every lane.
     __m128i first_bits_, first_, second_bits_, second_, last_bits_, last_;
 #endif

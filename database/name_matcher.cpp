@@ -27,6 +27,6 @@ bool NameMatcher::matches_other(const unsigned char* name, std::size_t length) c
         longer.resize(length);
         text = longer.data();
     }
-    for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>(fold_byte(name[i]));
+    for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>(fold_at(name, length, i));
     return match_pattern(pattern_, {text, length});
 }

@@ -9,7 +9,8 @@
 #include "database/name_folding.h"
 
 // Gives what match_pattern gives for the pattern and the folded name, without folding or
-// copying the name first: bytes are folded as they are compared. The usual shapes of
+// copying the name first: bytes are folded as they are compared, each in its place in the
+// name. The usual shapes of
 // pattern take a short way: a literal text followed by stars (the default search), a
 // literal text alone (an exact search), behind stars, or between stars (a search that
 // begins with a star); any other pattern goes to match_pattern.
@@ -27,11 +28,11 @@ public:
         const std::size_t k = literal_.size();
         switch (shape_) {
         case Shape::prefix:
-            return length >= k && equal_folded(name, k);
+            return length >= k && equal_folded(name, length, 0);
         case Shape::exact:
-            return length == k && equal_folded(name, k);
+            return length == k && equal_folded(name, length, 0);
         case Shape::suffix:
-            return length >= k && equal_folded(name + length - k, k);
+            return length >= k && equal_folded(name, length, length - k);
         case Shape::contains:
             return k == 0 || (finder_->possible() && finder_->in(name, length));
         case Shape::other:
@@ -49,8 +50,11 @@ public:
 private:
     enum class Shape { prefix, exact, suffix, contains, other };
 
-    bool equal_folded(const unsigned char* raw, std::size_t n) const {
-        return ::equal_folded(raw, reinterpret_cast<const unsigned char*>(literal_.data()), n);
+    // Whether the literal is the folded name's bytes from `at` on.
+    bool equal_folded(const unsigned char* name, std::size_t length, std::size_t at) const {
+        return ::equal_folded(name, length, at,
+                              reinterpret_cast<const unsigned char*>(literal_.data()),
+                              literal_.size());
     }
     bool matches_other(const unsigned char* name, std::size_t length) const;
 

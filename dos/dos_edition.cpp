@@ -122,6 +122,7 @@ bool is_short_path(std::string_view path) {
 }
 
 const Edition dos_edition{
+    .name = "vrz_dos",
     .script_switch = false,
     .finish = change_directory_and_drive,
     .screen_size = ScreenSize::terminal_width_by_25,

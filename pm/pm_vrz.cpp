@@ -8,6 +8,7 @@
 #include "platform/output.h"
 #include "platform/pmwin/profile.h"
 #include "platform/process.h"
+#include "platform/program_info.h"
 #include "pm/desktop_start.h"
 #include "pm/resources.h"
 
@@ -26,6 +27,19 @@ DialogPosition input_line_position;
 DialogPosition list_box_position;
 
 namespace {
+
+// What --help prints; answered before a display is opened, so it works without one.
+void print_usage() {
+    platform::write_stdout(
+        "Aufruf: pm-vrz [Schalter von vrz_os2]\n"
+        "  Fragt nach dem Suchtext, sucht mit vrz_os2 -A -P=<Datei> und \x94"
+        "ffnet die\n"
+        "  gefundenen Verzeichnisse im Dateimanager (VRZ_FOLDER_OPENER, sonst xdg-open).\n"
+        "  -d[:]d    : Laufwerke, auf denen gesucht wird (z. B. -dDE)\n"
+        "  --help    : diese Hilfe\n"
+        "  --version : Name und Version\n");
+    platform::flush_stdout();
+}
 
 constexpr const char* window_class_name = "TarkosFensterklasse";
 
@@ -55,6 +69,14 @@ std::string finder_beside_program() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (platform::asks_for(argc, argv, "--help")) {
+        print_usage();
+        return 0;
+    }
+    if (platform::asks_for(argc, argv, "--version")) {
+        platform::print_version("pm-vrz");
+        return 0;
+    }
     try {
         if (auto bad = platform::load_drive_table()) {
             // A desktop start has no terminal to read stderr on.

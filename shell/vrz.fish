@@ -13,7 +13,9 @@
 # __vrz_go NAME PROGRAM CMD_COMMAND ARGS...: runs the program; on exit code 0 changes to
 # the directory that `cmd /c CMD_COMMAND` prints. After message 4 it names the drive
 # without an index; when the chosen directory has gone, it says so. The hints name the
-# command NAME that fixes it. Needs __vrz_dir.
+# command NAME that fixes it, or, where no command can, the drive table. A run that did
+# what was asked returns 0: the finder ends a run of builds or help alone, or one that
+# wrote a results file (-p), with exit code 1. Needs __vrz_dir.
 function __vrz_go
     set -l name $argv[1]
     set -l prog $argv[2]
@@ -25,7 +27,7 @@ function __vrz_go
     end
     # A relative COMSPEC would run whatever lies in the current directory: the
     # installation's own cmd instead, as the finder does.
-    set -l __vrz_cmd $COMSPEC
+    set -g __vrz_cmd $COMSPEC
     if not string match -q -- '/*' "$__vrz_cmd"
         set __vrz_cmd (dirname -- $prog)/cmd
         test -x $__vrz_cmd; or set __vrz_cmd (dirname -- (dirname -- $prog))/lib/vrz/cmd
@@ -60,7 +62,11 @@ function __vrz_go
         end
     else
         if test $rc -eq 4
-            __vrz_no_index_hint $name (dirname -- $prog) $__vrz_cmd $argv[4..-1]
+            __vrz_no_index_hint $name (dirname -- $prog) $argv[4..-1]
+        else if test $rc -eq 13
+            __vrz_stale_hint $name (dirname -- $prog) $argv[4..-1]
+        else if test $rc -eq 1; and __vrz_asked_no_jump $argv[4..-1]
+            return 0
         end
         test $rc -eq 0; or return $rc
         # fish itself would complain, in English, of a command it cannot start.
@@ -95,20 +101,31 @@ function __vrz_interpreter_failed
     end
 end
 
-# __vrz_no_index_hint NAME PROGRAM_DIR INTERPRETER ARGS...: the drive whose index the search missed,
-# and how to build it. The finder searches the drive of an `X:text`; else, with -a, the
-# -d drives and then the current one; else the current drive; the first without an index
-# ended the run. Drives named by serial number (-s) are left to the message itself.
-function __vrz_no_index_hint
-    set -l name $argv[1]
-    set -l dir $argv[2]
-    set -l interpreter $argv[3]
+# __vrz_asked_no_jump ARGS...: whether the arguments ask for no jump: no search text
+# (builds or help alone), or a results file (-p).
+function __vrz_asked_no_jump
+    for arg in $argv
+        if string match -qr '^[-/][pP]' -- $arg
+            return 0
+        else if string match -qr '^--|^[^-/]|^$' -- $arg
+            return 1
+        end
+    end
+    return 0
+end
+
+# __vrz_searched_drives PROGRAM_DIR ARGS...: the drives the search went over, in its
+# order, one a line, the current drive marked by a "+" behind it. The finder searches the
+# drive of an `X:text`; else, with -a, the -d drives and then the current one; else the
+# current drive. False for drives named by serial number (-s), which are left to the
+# message itself.
+function __vrz_searched_drives
     set -l letter
     set -l all
     set -l listed
-    for arg in $argv[4..-1]
+    for arg in $argv[2..-1]
         if string match -qr '^[-/][sS]' -- $arg
-            return 0
+            return 1
         else if string match -qr '^[-/][aA]$' -- $arg
             set all 1
         else if string match -qr '^[-/][dD]' -- $arg
@@ -117,18 +134,95 @@ function __vrz_no_index_hint
             set letter (string sub -l 1 -- $arg)
         end
     end
-    set -l drives $letter
-    if test -z "$letter"
-        set drives ($interpreter --current-drive 2>/dev/null); or return 0
-        test -n "$all"; and set drives "$listed$drives"
+    if test -n "$letter"
+        string upper -- $letter
+        return 0
     end
+    set -l current ($__vrz_cmd --current-drive 2>/dev/null); or return 1
+    if test -n "$all"; and test -n "$listed"
+        string upper -- $listed | string split ''
+    end
+    echo (string upper -- $current)+
+end
+
+# __vrz_table_name: where the drive table comes from, as the hints name it.
+function __vrz_table_name
+    if set -q VRZ_DRIVES; and test -n "$VRZ_DRIVES"
+        echo VRZ_DRIVES
+    else if set -q XDG_CONFIG_HOME; and test -n "$XDG_CONFIG_HOME"
+        echo $XDG_CONFIG_HOME/vrz/drives
+    else
+        echo $HOME/.config/vrz/drives
+    end
+end
+
+# __vrz_drive_problem LETTER [current]: says why no command can build the drive's index,
+# and is false when nothing hinders it: the drive is not in the table (left out, as C by
+# "C=-", or never named; for the current drive: the current directory lies on no drive),
+# or its directory is away.
+function __vrz_drive_problem
+    set -l table ($__vrz_cmd --drives 2>/dev/null); or return 1
+    set -l line (string match -- "$argv[1]=*" $table)[1]
+    if test -z "$line"
+        if test (count $argv) -gt 1
+            printf 'Hinweis : das aktuelle Verzeichnis liegt auf keinem Laufwerk; die Laufwerke stehen in:  %s\n' \
+                (__vrz_table_name) >&2
+        else if test $argv[1] = C
+            printf 'Hinweis : Laufwerk C ist in der Laufwerkstabelle ausgelassen (C=-):  %s\n' \
+                (__vrz_table_name) >&2
+        else
+            printf 'Hinweis : Laufwerk %s steht nicht in der Laufwerkstabelle:  %s\n' \
+                $argv[1] (__vrz_table_name) >&2
+        end
+        return 0
+    end
+    set -l root (string sub -s 3 -- $line)
+    if not test -d "$root"
+        printf 'Hinweis : Laufwerk %s ist nicht da (%s fehlt)\n' $argv[1] $root >&2
+        return 0
+    end
+    return 1
+end
+
+# __vrz_no_index_hint NAME PROGRAM_DIR ARGS...: the drive whose index the search missed
+# (the first searched without one ended the run), and how to build it.
+function __vrz_no_index_hint
+    set -l name $argv[1]
+    set -l dir $argv[2]
+    set -l drives (__vrz_searched_drives $argv[2..-1]); or return 0
     # The indexes lie where the finder keeps its files, which cmd knows.
-    set dir ($interpreter --files-directory $dir 2>/dev/null); or return 0
-    for l in (string upper -- $drives | string split '')
+    set dir ($__vrz_cmd --files-directory $dir 2>/dev/null); or return 0
+    for drive in $drives
+        set -l l (string sub -l 1 -- $drive)
         if not test -e "$dir/DRV_$l.VRZ"
+            if string match -q -- '*+' $drive
+                __vrz_drive_problem $l current; and return 0
+            else
+                __vrz_drive_problem $l; and return 0
+            end
             printf 'Hinweis : Laufwerk %s hat noch keine Datenbank; erstellen mit:  %s -r%s\n' \
                 $l $name $l >&2
             return 0
+        end
+    end
+end
+
+# __vrz_stale_hint NAME PROGRAM_DIR ARGS...: after a search that found nothing, the
+# searched drives whose index is older than the drive table file, which may have moved
+# them.
+function __vrz_stale_hint
+    set -q VRZ_DRIVES; and test -n "$VRZ_DRIVES"; and return 0
+    set -l table (__vrz_table_name)
+    test -f "$table"; or return 0
+    set -l changed (stat -c %Y -- $table)
+    set -l drives (__vrz_searched_drives $argv[2..-1]); or return 0
+    set -l dir ($__vrz_cmd --files-directory $argv[2] 2>/dev/null); or return 0
+    for drive in $drives
+        set -l l (string sub -l 1 -- $drive)
+        set -l index $dir/DRV_$l.VRZ
+        if test -e $index; and test $changed -gt (stat -c %Y -- $index)
+            printf 'Hinweis : die Laufwerkstabelle ist neuer als die Datenbank von Laufwerk %s; neu erstellen mit:  %s -r%s\n' \
+                $l $argv[1] $l >&2
         end
     end
 end
@@ -142,7 +236,9 @@ function __vrz_gone_hint
     end
     if test -n "$path"
         printf '\nFehler : das Verzeichnis gibt es nicht mehr  (%s)\n' $path >&2
-        set -l drive (string sub -l 1 -- $path)
+        set -l drive (string upper -- (string sub -l 1 -- $path))
+        # A drive whose directory is away is not rebuilt: that would find it empty.
+        __vrz_drive_problem $drive; and return
         printf 'Hinweis : die Datenbank von Laufwerk %s neu erstellen mit:  %s -r%s\n' \
             $drive $argv[1] $drive >&2
     else

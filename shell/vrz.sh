@@ -14,7 +14,9 @@
 # __vrz_go PROGRAM CMD_COMMAND ARGS...: runs the program; on exit code 0 changes to the
 # directory that `cmd /c CMD_COMMAND` prints. After message 4 it names the drive without
 # an index; when the chosen directory has gone, it says so. The hints name the command
-# that fixes it: the caller's name in __vrz_name. Needs __vrz_dir.
+# that fixes it (the caller's name in __vrz_name), or, where no command can, the drive
+# table. A run that did what was asked returns 0: the finder ends a run of builds or help
+# alone, or one that wrote a results file (-p), with exit code 1. Needs __vrz_dir.
 __vrz_go() {
     local prog=$1 command=$2
     shift 2
@@ -59,6 +61,8 @@ __vrz_go() {
             ;;
         *)
             [ "$rc" -eq 4 ] && __vrz_no_index_hint "${prog%/*}" "$@"
+            [ "$rc" -eq 13 ] && __vrz_stale_hint "${prog%/*}" "$@"
+            [ "$rc" -eq 1 ] && __vrz_asked_no_jump "$@" && return 0
             [ "$rc" -eq 0 ] || return "$rc"
             # cmd's own complaint is English; the hint below says it. The redirection
             # stays outside the substitution, where bash would fork once more to make it.
@@ -89,16 +93,32 @@ __vrz_interpreter_failed() {
     fi
 }
 
-# __vrz_no_index_hint PROGRAM_DIR ARGS...: the drive whose index the search missed, and
-# how to build it. The finder searches the drive of an `X:text`; else, with -a, the -d
-# drives and then the current one; else the current drive; the first without an index
-# ended the run. Drives named by serial number (-s) are left to the message itself.
-__vrz_no_index_hint() {
-    local dir=$1 arg value letter= all= listed= drives letters
-    shift
+# __vrz_asked_no_jump ARGS...: whether the arguments ask for no jump: no search text
+# (builds or help alone), or a results file (-p).
+__vrz_asked_no_jump() {
+    local arg
     for arg in "$@"; do
         case $arg in
-            [-/][sS]*) return 0 ;;
+            [-/][pP]*) return 0 ;;
+            --*) return 1 ;;
+            [-/]*) ;;
+            *) return 1 ;;
+        esac
+    done
+}
+
+# __vrz_searched_drives PROGRAM_DIR ARGS...: sets __vrz_drives to the drives the search
+# went over, in its order, and __vrz_current to 1 when the last is the current drive. The
+# finder searches the drive of an `X:text`; else, with -a, the -d drives and then the
+# current one; else the current drive. False for drives named by serial number (-s),
+# which are left to the message itself.
+__vrz_searched_drives() {
+    local dir=$1 arg value letter= all= listed=
+    shift
+    __vrz_current=
+    for arg in "$@"; do
+        case $arg in
+            [-/][sS]*) return 1 ;;
             [-/][aA]) all=1 ;;
             [-/][dD]*) value=${arg:2}; listed=$listed${value#:} ;;
             [-/]*) ;;
@@ -106,18 +126,73 @@ __vrz_no_index_hint() {
         esac
     done
     if [ -n "$letter" ]; then
-        drives=$letter
+        __vrz_drives=$letter
     else
-        drives=$("${__vrz_cmd:-$dir/cmd}" --current-drive 2>/dev/null) || return 0
-        [ -n "$all" ] && drives=$listed$drives
+        __vrz_drives=$("${__vrz_cmd:-$dir/cmd}" --current-drive 2>/dev/null) || return 1
+        __vrz_current=1
+        [ -n "$all" ] && __vrz_drives=$listed$__vrz_drives
     fi
-    letters=$(printf '%s' "$drives" | tr a-z A-Z)
+    __vrz_drives=$(printf '%s' "$__vrz_drives" | tr a-z A-Z)
+}
+
+# __vrz_table_name: where the drive table comes from, as the hints name it.
+__vrz_table_name() {
+    if [ -n "${VRZ_DRIVES-}" ]; then
+        echo VRZ_DRIVES
+    else
+        echo "${XDG_CONFIG_HOME:-$HOME/.config}/vrz/drives"
+    fi
+}
+
+# __vrz_drive_problem LETTER [current]: says why no command can build the
+# drive's index, and is false when nothing hinders it: the drive is not in the table
+# (left out, as C by "C=-", or never named; for the current drive: the current directory
+# lies on no drive), or its directory is away.
+__vrz_drive_problem() {
+    local table line root= found=
+    table=$("${__vrz_cmd:-$COMSPEC}" --drives 2>/dev/null) || return 1
+    while IFS= read -r line; do
+        case $line in
+            "$1="*) root=${line#?=}; found=1; break ;;
+        esac
+    done <<EOF
+$table
+EOF
+    if [ -z "$found" ]; then
+        if [ -n "${2-}" ]; then
+            printf 'Hinweis : das aktuelle Verzeichnis liegt auf keinem Laufwerk; die Laufwerke stehen in:  %s\n' \
+                "$(__vrz_table_name)" >&2
+        elif [ "$1" = C ]; then
+            printf 'Hinweis : Laufwerk C ist in der Laufwerkstabelle ausgelassen (C=-):  %s\n' \
+                "$(__vrz_table_name)" >&2
+        else
+            printf 'Hinweis : Laufwerk %s steht nicht in der Laufwerkstabelle:  %s\n' \
+                "$1" "$(__vrz_table_name)" >&2
+        fi
+        return 0
+    fi
+    if [ ! -d "$root" ]; then
+        printf 'Hinweis : Laufwerk %s ist nicht da (%s fehlt)\n' "$1" "$root" >&2
+        return 0
+    fi
+    return 1
+}
+
+# __vrz_no_index_hint PROGRAM_DIR ARGS...: the drive whose index the search missed (the
+# first searched without one ended the run), and how to build it.
+__vrz_no_index_hint() {
+    local dir=$1 letter letters current
+    __vrz_searched_drives "$@" || return 0
+    letters=$__vrz_drives
     # The indexes lie where the finder keeps its files, which cmd knows.
     dir=$("${__vrz_cmd:-$dir/cmd}" --files-directory "$dir" 2>/dev/null) || return 0
     while [ -n "$letters" ]; do
         letter=${letters:0:1}
         letters=${letters:1}
         if [ ! -e "$dir/DRV_$letter.VRZ" ]; then
+            current=
+            [ -z "$letters" ] && current=$__vrz_current
+            __vrz_drive_problem "$letter" $current && return 0
             printf 'Hinweis : Laufwerk %s hat noch keine Datenbank; erstellen mit:  %s -r%s\n' \
                 "$letter" "$__vrz_name" "$letter" >&2
             return 0
@@ -125,18 +200,40 @@ __vrz_no_index_hint() {
     done
 }
 
+# __vrz_stale_hint PROGRAM_DIR ARGS...: after a search that found nothing, the searched
+# drives whose index is older than the drive table file, which may have moved them.
+__vrz_stale_hint() {
+    local dir=$1 letter letters table
+    [ -z "${VRZ_DRIVES-}" ] || return 0
+    table=$(__vrz_table_name)
+    [ -f "$table" ] || return 0
+    __vrz_searched_drives "$@" || return 0
+    letters=$__vrz_drives
+    dir=$("${__vrz_cmd:-$dir/cmd}" --files-directory "$dir" 2>/dev/null) || return 0
+    while [ -n "$letters" ]; do
+        letter=${letters:0:1}
+        letters=${letters:1}
+        if [ -e "$dir/DRV_$letter.VRZ" ] && [ "$table" -nt "$dir/DRV_$letter.VRZ" ]; then
+            printf 'Hinweis : die Laufwerkstabelle ist neuer als die Datenbank von Laufwerk %s; neu erstellen mit:  %s -r%s\n' \
+                "$letter" "$__vrz_name" "$letter" >&2
+        fi
+    done
+}
+
 # __vrz_gone_hint SCRIPT: the script's directory (line 3, `CD "path"`) no longer exists.
 __vrz_gone_hint() {
-    local line path=
+    local line dos_path=
     if { read -r line && read -r line && read -r line; } 2>/dev/null <"$1"; then
         line=${line%$'\r'}
-        path=${line#CD \"}
-        path=${path%\"}
+        dos_path=${line#CD \"}
+        dos_path=${dos_path%\"}
     fi
-    if [ -n "$path" ]; then
-        printf '\nFehler : das Verzeichnis gibt es nicht mehr  (%s)\n' "$path" >&2
+    if [ -n "$dos_path" ]; then
+        printf '\nFehler : das Verzeichnis gibt es nicht mehr  (%s)\n' "$dos_path" >&2
+        # A drive whose directory is away is not rebuilt: that would find it empty.
+        __vrz_drive_problem "$(printf '%.1s' "$dos_path" | tr a-z A-Z)" && return
         printf 'Hinweis : die Datenbank von Laufwerk %.1s neu erstellen mit:  %s -r%.1s\n' \
-            "$path" "$__vrz_name" "$path" >&2
+            "$dos_path" "$__vrz_name" "$dos_path" >&2
     else
         printf '\nFehler : das Verzeichnis gibt es nicht mehr\n' >&2
     fi
@@ -247,3 +344,8 @@ vrzd() {
     __vrz_go "$__vrz_prog" CD "$@"
     __vrz_done $?
 }
+
+# In zsh the words reach vrz unglobbed, as a search text should: `vrz *notiz`.
+if [ -n "${ZSH_VERSION-}" ]; then
+    alias vrz='noglob vrz' vrzd='noglob vrzd'
+fi

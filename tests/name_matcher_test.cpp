@@ -112,8 +112,11 @@ TEST(NameMatcher, AgreesWithFoldingAndMatchPatternOnRandomInput) {
         for (std::size_t i = 0; i < length; ++i) s += from[random() % from.size()];
         return s;
     };
-    const std::string letters = "aAbBnNeE\x81\x9A\x82\x90\x80\x9B.-_0";
-    for (int round = 0; round < 20000; ++round) {
+    const std::string cp850 = "aAbBnNeE\x81\x9A\x82\x90\x80\x9B.-_0";
+    // UTF-8 lead bytes and the continuation bytes of ü ä ö and their capitals beside them.
+    const std::string utf8 = "aAnN\xC3\xC3\xE2\xF0\xBC\x9C\xA4\x84\xB6\x96\x81\x94\x8E\x80";
+    for (int round = 0; round < 40000; ++round) {
+        const std::string& letters = round % 2 ? utf8 : cp850;
         std::string literal = pick(1 + random() % 6, letters);
         std::string pattern;
         switch (random() % 5) {
@@ -153,8 +156,11 @@ std::vector<std::size_t> places_of(const std::string& literal, std::string bytes
 TEST(LiteralFinder, EveryPlaceInALongRunOfBytesAndNothingBehindIt) {
     std::mt19937 random(850);
     // Umlauts and the bytes next to them, which a quick look may take for them.
-    const std::string letters("nNeEdDlL\x81\x9A\x80\x93\x9Bx\0", 15);
-    for (int round = 0; round < 4000; ++round) {
+    const std::string cp850("nNeEdDlL\x81\x9A\x80\x93\x9Bx\0", 15);
+    // UTF-8: a place's fold depends on the bytes around it.
+    const std::string utf8("nNeE\xC3\xC3\xE2\xBC\x9C\xA4\x84\x81\x94\x8E\x80x\0", 17);
+    for (int round = 0; round < 8000; ++round) {
+        const std::string& letters = round % 2 ? utf8 : cp850;
         std::string literal;
         for (std::size_t i = 1 + random() % (random() % 2 ? 3 : 40); i > 0; --i)
             literal += letters[random() % (random() % 2 ? 4 : letters.size())];
@@ -168,14 +174,21 @@ TEST(LiteralFinder, EveryPlaceInALongRunOfBytesAndNothingBehindIt) {
         // Behind the run: the literal again, which must not be found.
         StoredName stored(bytes + literal + literal, 'n');
         std::vector<std::size_t> found;
+        // The places the look offers, confirmed in the run of bytes read as one name.
+        auto confirmed = [&] {
+            std::vector<std::size_t> places;
+            for (std::size_t at : found)
+                if (finder.occurs_at(stored.data(), bytes.size(), at)) places.push_back(at);
+            return places;
+        };
         finder.each_in(stored.data(), bytes.size(), [&](std::size_t at) { found.push_back(at); });
-        ASSERT_EQ(found, places_of(literal, bytes)) << literal << " / " << bytes;
+        ASSERT_EQ(confirmed(), places_of(literal, bytes)) << literal << " / " << bytes;
 #if defined(__x86_64__)
         if (LiteralFinder::has_avx2()) {
             found.clear();
             finder.each_in_avx2(stored.data(), bytes.size(),
                                 [&](std::size_t at) { found.push_back(at); });
-            ASSERT_EQ(found, places_of(literal, bytes)) << literal << " / " << bytes;
+            ASSERT_EQ(confirmed(), places_of(literal, bytes)) << literal << " / " << bytes;
         }
 #endif
     }

@@ -261,6 +261,12 @@ TEST_F(DriveTableFile, VrzDrivesWins) {
     ASSERT_FALSE(load("nonsense\n").has_value());
 }
 
+TEST_F(DriveTableFile, EmptyVrzDrivesCountsAsUnset) {
+    ASSERT_FALSE(env.set("VRZ_DRIVES", "").has_value());
+    ASSERT_FALSE(load("C=-\nE=" + e + "\n").has_value());
+    EXPECT_EQ(table(), "E=" + e + ";");
+}
+
 TEST_F(DriveTableFile, WhereTheFileIs) {
     EXPECT_EQ(platform::drive_table_file(), tmp.path() + "/config/vrz/drives");
     // An empty or relative XDG_CONFIG_HOME counts as unset.

@@ -23,6 +23,18 @@ unset COMSPEC TMP
 rmdir "$tmp/e/gone"
 
 weird="$tmp/e/it's my \$dir "$'\xc3\xbc'
+
+# A drive table file as a new user writes it: C left out, A whose directory is away, G
+# with an index whose directory goes away below, R and Q to rebuild. The file is older than
+# every index; a copy of it in "newer" is newer than all of them.
+mkdir -p "$tmp/cfg/vrz" "$tmp/newer/vrz" "$tmp/g/sub" "$tmp/r" "$tmp/q"
+printf 'C=-\nE=%s\nG=%s\nP=%s\nR=%s\nQ=%s\nA=%s\n' "$tmp/e" "$tmp/g" "$tmp/prog" "$tmp/r" \
+  "$tmp/q" "$tmp/away" >"$tmp/cfg/vrz/drives"
+cp "$tmp/cfg/vrz/drives" "$tmp/newer/vrz/drives"
+touch -d '2000-01-01' "$tmp/cfg/vrz/drives"
+VRZ_DRIVES= XDG_CONFIG_HOME="$tmp/cfg" "$tmp/prog/vrz_os2" -rG >/dev/null
+touch -d '+1 hour' "$tmp/newer/vrz/drives"
+table_file="$tmp/cfg/vrz/drives"
 no_index=$'\nFehler : eine Datenbank konnte nicht ge\x94ffnet werden'
 short_weird="$tmp/e/q'\$ "$'\xc3\xbc'
 no_match=$'\nFehler : Keine passenden Verzeichnisse gefunden'
@@ -72,6 +84,8 @@ for sh in bash zsh fish; do
   else
     run() { (cd "$tmp/home" && $sh -c ". '$src/shell/vrz.sh'; $1; echo \"status=\$?\"; pwd" 2>&1); }
   fi
+  # The same from directory $2 with the drive table file of $3 (default cfg) alone.
+  run_table() { (export VRZ_DRIVES= XDG_CONFIG_HOME="$tmp/${3:-cfg}"; run "cd '$2'; $1"); }
   check "$sh: one match" "$(printf 'status=0\n%s' "$tmp/e/tools")" "$(run 'vrz E:tools')"
   check "$sh: blanks, quote, dollar and UTF-8" "$(printf 'status=0\n%s' "$weird")" "$(run 'vrz E:it')"
   check "$sh: no match stays" \
@@ -172,11 +186,56 @@ for sh in bash zsh fish; do
       "$(printf 'status=0\n%s\nbye\n' "$tmp/e/tools")" \
       "$(cd "$tmp/home" && bash -c "trap 'echo bye' EXIT; . '$src/shell/vrz.sh'; vrz E:tools; vrzd E:tools; echo \"status=\$?\"; pwd" 2>&1; ls -A "$tmp/run")"
   fi
+  # Hints that never name a command that cannot work.
+  check "$sh: the current directory on no drive names the table file" \
+    "$(printf '%s  (P:\\DRV_C.VRZ)\nHinweis : das aktuelle Verzeichnis liegt auf keinem Laufwerk; die Laufwerke stehen in:  %s\nstatus=4\n%s' "$no_index" "$table_file" "$tmp")" \
+    "$(run_table 'vrz tools' "$tmp")"
+  check "$sh: a drive left out with C=- names the table file" \
+    "$(printf '%s  (P:\\DRV_C.VRZ)\nHinweis : Laufwerk C ist in der Laufwerkstabelle ausgelassen (C=-):  %s\nstatus=4\n%s' "$no_index" "$table_file" "$tmp/e")" \
+    "$(run_table 'vrz C:tools' "$tmp/e")"
+  check "$sh: a drive missing from the table names the table file" \
+    "$(printf '%s  (P:\\DRV_X.VRZ)\nHinweis : Laufwerk X steht nicht in der Laufwerkstabelle:  %s\nstatus=4\n%s' "$no_index" "$table_file" "$tmp/e")" \
+    "$(run_table 'vrzd X:tools' "$tmp/e")"
+  check "$sh: a drive set by VRZ_DRIVES names VRZ_DRIVES" \
+    "$(printf '%s  (P:\\DRV_X.VRZ)\nHinweis : Laufwerk X steht nicht in der Laufwerkstabelle:  VRZ_DRIVES\nstatus=4\n%s' "$no_index" "$tmp/home")" \
+    "$(run 'vrz X:tools')"
+  check "$sh: a drive whose directory is away, without an index" \
+    "$(printf '%s  (P:\\DRV_A.VRZ)\nHinweis : Laufwerk A ist nicht da (%s fehlt)\nstatus=4\n%s' "$no_index" "$tmp/away" "$tmp/e")" \
+    "$(run_table 'vrz A:tools' "$tmp/e")"
+  mv "$tmp/g" "$tmp/g.away"
+  check "$sh: a drive whose directory is away, with an index" \
+    "$(printf '\nFehler : das Verzeichnis gibt es nicht mehr  (G:\\sub)\nHinweis : Laufwerk G ist nicht da (%s fehlt)\nstatus=1\n%s' "$tmp/g" "$tmp/e")" \
+    "$(run_table 'vrz G:sub' "$tmp/e")"
+  mv "$tmp/g.away" "$tmp/g"
+  check "$sh: an index older than the table file is named after no match" \
+    "$(printf '%s\nHinweis : die Laufwerkstabelle ist neuer als die Datenbank von Laufwerk E; neu erstellen mit:  vrz -rE\nstatus=13\n%s' "$no_match" "$tmp/e")" \
+    "$(run_table 'vrz nothing' "$tmp/e" newer)"
+  check "$sh: an index newer than the table file is not" \
+    "$(printf '%s\nstatus=13\n%s' "$no_match" "$tmp/e")" "$(run_table 'vrz nothing' "$tmp/e")"
+
+  # A run that did what was asked returns 0, and the shell stays.
+  check "$sh: vrz rebuilding alone" "$(printf 'status=0\n%s' "$tmp/e")" \
+    "$(run_table 'vrz -rR >/dev/null' "$tmp/e")"
+  check "$sh: vrzd rebuilding alone" "$(printf 'status=0\n%s' "$tmp/e")" \
+    "$(rm -f "$tmp/prog/DRV_Q.VRZ"; run_table 'vrzd -rQ >/dev/null' "$tmp/e")"
+  check "$sh: vrz help" "$(printf 'status=0\n%s' "$tmp/home")" "$(run 'vrz -h >/dev/null')"
+  check "$sh: vrzd help" "$(printf 'status=0\n%s' "$tmp/home")" "$(run 'vrzd -h >/dev/null')"
+  check "$sh: vrz writing a results file" "$(printf 'status=0\n%s\n%s' "$tmp/home" 'E:\tools')" \
+    "$(run "vrz -p='$tmp/results.txt' E:tools >/dev/null"; cat "$tmp/results.txt")"
+  check "$sh: vrz abandoned by an error still fails" \
+    "$(printf '\nFehler : eine Datenbank konnte nicht erzeugt werden  (A:\\)\nstatus=5\n%s' "$tmp/e")" \
+    "$(run_table 'vrz -rA' "$tmp/e")"
 
   # From drive H: E becomes the current drive, and E's directory stays the one of before.
   check "$sh: vrzd to a directory that has gone changes only the drive" \
     "$(printf 'status=0\n%s' "$tmp/e/tools")" "$(run "vrzd E:tools; cd '$tmp/home'; vrzd E:gone")"
 done
+
+# zsh hands vrz its words unglobbed: a star that matches no file is still a search text
+# (the function is defined on a line before the one that uses it, as in a start file).
+printf '%s\n' ". '$src/shell/vrz.sh'" 'vrz E:*ools; echo "status=$?"; pwd' >"$tmp/noglob.zsh"
+check "zsh: vrz takes a wildcard unquoted" "$(printf 'status=0\n%s' "$tmp/e/tools")" \
+  "$(cd "$tmp/home" && zsh "$tmp/noglob.zsh" 2>&1)"
 
 # bash remembers where it found vrz_os2; when that has gone, PATH is searched again.
 check "bash: a remembered vrz_os2 that has gone" "$(printf 'status=0\n%s' "$tmp/e/tools")" \

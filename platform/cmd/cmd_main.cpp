@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/files_directory.h"
 #include "platform/output.h"
+#include "platform/program_info.h"
 #include "platform/volume.h"
 
 namespace {
@@ -158,6 +159,19 @@ int run_command(const CommandLine& command) {
     return cd ? run_cd(arguments, out) : run_vol(arguments, out);
 }
 
+// Every form cmd takes.
+int print_usage() {
+    platform::write_stdout(
+        "usage: cmd /c VOL [d:] [>file]   volume label and serial number of a drive\n"
+        "       cmd /c CD [d:]            the DOS edition's current directory\n"
+        "       cmd /c SCRIPT.cmd         run a change-directory script, print the directory\n"
+        "       cmd --drives              the drive table, one L=ROOT a line\n"
+        "       cmd --current-drive       the drive of the current directory\n"
+        "       cmd --help | --version\n");
+    platform::flush_stdout();
+    return 0;
+}
+
 // One line "L=ROOT" per mapped drive, in letter order.
 int list_drives() {
     for (const auto& [letter, root] : platform::mapped_drives()) {
@@ -174,6 +188,11 @@ int list_drives() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--help") return print_usage();
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        platform::print_version("cmd");
+        return 0;
+    }
     if (auto bad = platform::load_drive_table())
         return fail("cmd: malformed drive table entry: " + *bad);
     if (argc == 2 && std::string_view(argv[1]) == "--drives") return list_drives();

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     struct Search {
         const char* text;
         bool exact;
-    } searches[] = {{"?", false}, {"t", false}, {"*E?", true}, {"\x81", false}, {"*e", false}};
+    } searches[] = {{"?", false},  {"t", false},          {"*E?", true},      {"\x81", false},
+                    {"*e", false}, {"*\xC3\xA4*", false}, {"\xC3\xBC", false}};
     for (const auto& s : searches) {
         DirFinder finder;
         try {
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             opened = false;
         }
         std::size_t splits[] = {size / 2, size > 0 ? data[0] % size : 0, size};
-        for (const char* pattern : {"*E*", "*TE*", "?E*"}) {
+        for (const char* pattern : {"*E*", "*TE*", "?E*", "*\xC3\x84*", "*\x9A*"}) {
             if (!opened) break;
             NameMatcher matcher(pattern);
             for (std::size_t split : splits) {
