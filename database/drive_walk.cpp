@@ -13,6 +13,7 @@
 #include "database/path_limits.h"
 #include "database/short_name.h"
 #include "platform/dir_enum.h"
+#include "platform/exclusions.h"
 #include "platform/threads.h"
 
 namespace {
@@ -137,6 +138,7 @@ private:
                 if (name.size() > max_name_length) continue;  // a record cannot hold it
                 // The subdirectory's walk path "path\name\*.*" and its zero must fit.
                 if (dos_length + name.size() + 1 + 3 >= path_buffer_size) continue;
+                if (walker.leaves_out(node, name)) continue;  // never entered either
                 if (!walker.tree_.add_unchained(space, node, name)) {
                     failed = true;
                     break;
@@ -165,6 +167,14 @@ private:
         platform::DirReader reader;
         bool failed = false;
     };
+
+    // Whether the drive table's exclusions leave out the subdirectory `name` of `parent`.
+    bool leaves_out(const mwb_element* parent, std::string_view name) const {
+        if (excluded_.empty()) return false;
+        if (excluded_.excludes_name(name)) return true;
+        return excluded_.may_exclude_path(name) &&
+               excluded_.excludes_path(host_path_of(parent).append(name));
+    }
 
     // Host path of a node's directory, ending in "/".
     std::string host_path_of(const mwb_element* node) const {
@@ -233,6 +243,7 @@ private:
     const std::string& host_;
     const bool mounts_below_;
     const platform::LeafRule leaves_;
+    const platform::Exclusions& excluded_ = platform::exclusions();
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -12,7 +12,8 @@ namespace platform {
 // Reads the drive table: VRZ_DRIVES ("L=PATH;L=PATH", letter in either case, PATH
 // absolute) when it is set, else the per-user file (drive_table_file), which holds the
 // same entries, one or more to a line, with "#" comments. Drive C is "/" unless the
-// table names C; "C=-" leaves it out. Returns what is wrong, naming its source
+// table names C; "C=-" leaves it out. The file's `exclude` lines become exclusions()
+// (platform/exclusions.h). Returns what is wrong, naming its source
 // ("VRZ_DRIVES: E=x", "/home/jq/.config/vrz/drives:3: E=x", or the file and why it
 // cannot be read); the table is then left as it was. A missing file is no error.
 // Called once at start; until then only C is mapped.

@@ -1,8 +1,8 @@
 // cmd: the command interpreter stand-in. It understands "/c" followed by one command
 // line: VOL, CD (the DOS edition's current directory) or a change-directory script; it
 // runs no other program and hands nothing to a shell. "--drives" lists the drive table
-// and "--current-drive" names the drive of the current directory, for the installed
-// scripts, so that they never parse the table themselves.
+// with its exclusions and "--current-drive" names the drive of the current directory, for
+// the installed scripts, so that they never parse the table themselves.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +12,7 @@
 #include "platform/cmd/cd_script_runner.h"
 #include "platform/cmd/dos_state.h"
 #include "platform/drives.h"
+#include "platform/exclusions.h"
 #include "platform/files.h"
 #include "platform/output.h"
 #include "platform/volume.h"
@@ -154,7 +155,7 @@ int run_command(const CommandLine& command) {
     return cd ? run_cd(arguments, out) : run_vol(arguments, out);
 }
 
-// One line "L=ROOT" per mapped drive, in letter order.
+// One line "L=ROOT" per mapped drive, in letter order, then one per exclusion.
 int list_drives() {
     for (const auto& [letter, root] : platform::mapped_drives()) {
         std::string line(1, letter);
@@ -163,6 +164,8 @@ int list_drives() {
         line += '\n';
         platform::write_stdout(line);
     }
+    for (const std::string& exclusion : platform::exclusions().describe())
+        platform::write_stdout(exclusion + "\n");
     platform::flush_stdout();
     return 0;
 }
