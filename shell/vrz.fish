@@ -183,3 +183,6 @@ function vrzd --description 'change to a directory found by part of its 8.3 name
     __vrz_private_dir; or return
     __vrz_go vrzd $prog CD $argv
 end
+
+# Tab completion: the file beside this one.
+source (dirname -- (status filename))/vrz_complete.fish

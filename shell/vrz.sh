@@ -184,3 +184,6 @@ vrzd() {
     __vrz_private_dir || return
     __vrz_go "$__vrz_prog" CD "$@"
 }
+
+# Tab completion: the file beside this one.
+. "$(dirname -- "${BASH_SOURCE[0]:-${(%):-%x}}")/vrz_complete.sh"

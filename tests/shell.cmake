@@ -9,3 +9,7 @@ set_tests_properties(tmux_vrz_os2 PROPERTIES TIMEOUT 120)
 
 add_test(NAME install_layout COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/install_test.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(install_layout PROPERTIES TIMEOUT 120)
+
+add_test(NAME tmux_completion
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tmux_complete_test.sh ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+set_tests_properties(tmux_completion PROPERTIES TIMEOUT 300)
