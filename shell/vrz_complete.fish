@@ -47,14 +47,14 @@ end
 function __vrz_names
     __vrz_private_dir 2>/dev/null; or return 0
     set -l results $__vrz_dir/names
-    rm -f -- $results
+    printf '' >$results  # the finder writes nothing where it finds nothing
     # TMP: a drive named by serial number (-s) has its volume read through a file there.
     TMP=$__vrz_dir COMSPEC=(__vrz_interpreter $argv[1]) VRZ_CD_FD= \
         $argv[1] -p=$results $argv[3..-1] $argv[2] </dev/null >/dev/null 2>&1
     test -s $results; or return 0
     awk -F'\\' '!seen[$NF]++ { print $NF }' $results | LC_ALL=C sort |
         awk -v max=$__vrz_complete_max 'NR <= max { print } END { if (NR > max) print "+" NR }'
-    rm -f -- $results
+    printf '' >$results
 end
 
 function __vrz_complete

@@ -35,21 +35,24 @@ __vrz_drive_letters() {
 }
 
 # __vrz_names PROGRAM WORD SWITCHES...: the distinct last names of the directories the
-# finder finds for WORD with those switches, sorted bytewise, one a line; of more than
-# __vrz_complete_max the first ones and then a line "+COUNT".
+# finder finds for WORD with those switches, sorted bytewise, one a line, each behind the
+# drive of an "X:word"; of more than __vrz_complete_max the first ones and then a line
+# "+COUNT". Four processes in all, as each costs a millisecond or more.
 __vrz_names() {
-    local prog=$1 word=$2 results
+    local prog=$1 word=$2 results drive=
     shift 2
     __vrz_private_dir 2>/dev/null || return 0
     results=$__vrz_dir/names
-    rm -f -- "$results"
+    : >"$results"  # the finder writes nothing where it finds nothing
+    case $word in [A-Za-z]:*) drive=${word:0:2} ;; esac
     # TMP: a drive named by serial number (-s) has its volume read through a file there.
     TMP=$__vrz_dir COMSPEC=${COMSPEC:-${prog%/*}/cmd} VRZ_CD_FD= \
         "$prog" "-p=$results" "$@" "$word" </dev/null >/dev/null 2>&1
     [ -s "$results" ] || return 0
     awk -F'\\' '!seen[$NF]++ { print $NF }' "$results" | LC_ALL=C sort |
-        awk -v max="$__vrz_complete_max" 'NR <= max { print } END { if (NR > max) print "+" NR }'
-    rm -f -- "$results"
+        awk -v max="$__vrz_complete_max" -v drive="$drive" \
+            'NR <= max { print drive $0 } END { if (NR > max) print "+" NR }'
+    : >"$results"
 }
 
 # __vrz_candidates NAME WORD WORDS_BEFORE...: what WORD completes to, one a line:
@@ -88,12 +91,7 @@ __vrz_candidates() {
             for arg in "$@"; do
                 case $arg in [-/][aAdDsS]*) switches+=("$arg") ;; esac
             done
-            case $word in
-                [A-Za-z]:*)
-                    __vrz_names "$prog" "$word" "${switches[@]}" | sed "/^+/!s/^/${word:0:2}/"
-                    ;;
-                *) __vrz_names "$prog" "$word" "${switches[@]}" ;;
-            esac
+            __vrz_names "$prog" "$word" "${switches[@]}"
             ;;
     esac
 }
