@@ -1,4 +1,4 @@
 vrz_layer_test(console_test
   SOURCES command_line_test.cpp run_flow_test.cpp index_integrity_test.cpp
   LIBS vrz_console)
-add_dependencies(console_test vrz_os2 vrz_dos)
+add_dependencies(console_test vrz_os2 vrz_dos cmd)
