@@ -51,23 +51,38 @@ unset COMSPEC
 [ -e "$programs/DRV_E.VRZ" ] || "$programs/vrz_os2" -rE >/dev/null || true
 cd "$tree"
 
-echo "| directories | word | matches | names offered | of | ms (median of $runs) |"
-echo "|---|---|---|---|---|---|"
+echo "| directories | word | matches | names offered | of | wall ms (median of $runs) | processor ms (mean) |"
+echo "|---|---|---|---|---|---|---|"
 for word in Zielverz vrzneedle ab tools s '*needle'; do
   matches=$({ vrz_os2 -p=/dev/stdout "$word" || true; } | wc -l)
   bash -c '
     . "$1"; word=$2; runs=$3; n=$4; matches=$5
+    # The processor time (user and system) of all children so far, in µs, into $cpu;
+    # `times` must run in this shell, not in a substitution. A busy machine hardly
+    # changes it; it does change the wall time.
+    cpu() {
+      local skip user sys
+      times >"$XDG_RUNTIME_DIR/times"
+      { read -r skip; read -r user sys; } <"$XDG_RUNTIME_DIR/times"
+      user=${user%s}; sys=${sys%s}
+      cpu=$(awk -v u="$user" -v s="$sys" "BEGIN { split(u, a, \"m\"); split(s, b, \"m\"); printf \"%d\", (a[1] * 60 + a[2] + b[1] * 60 + b[2]) * 1e6 }")
+    }
     times=()
+    cpu; c0=$cpu
     for ((i = 0; i < runs; i++)); do
       s=${EPOCHREALTIME/./}
       __vrz_candidates vrz "$word" >"$XDG_RUNTIME_DIR/out"
       e=${EPOCHREALTIME/./}
       times+=($((e - s)))
     done
+    cpu; c1=$cpu
+    processor=$(((c1 - c0) / runs))
     median=$(printf "%s\n" "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p")
     offered=$(grep -vc "^+" "$XDG_RUNTIME_DIR/out" || true)
     of=$(grep "^+" "$XDG_RUNTIME_DIR/out" | tr -d + || true)
-    printf "| %s | \`%s\` | %s | %s | %s | %d.%02d |\n" "$n" "$word" "$matches" "$offered" \
-      "${of:-$offered}" $((median / 1000)) $((median % 1000 / 10))
+    printf "| %s | \`%s\` | %s | %s | %s | %d.%02d | %d.%02d |\n" "$n" "$word" "$matches" \
+      "$offered" "${of:-$offered}" $((median / 1000)) $((median % 1000 / 10)) \
+      $((processor / 1000)) $((processor % 1000 / 10))
   ' _ "$here/../shell/vrz.sh" "$word" "$runs" "$n" "$matches"
 done
+echo "load average: $(cut -d" " -f1-3 /proc/loadavg)"

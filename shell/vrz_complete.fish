@@ -53,7 +53,7 @@ function __vrz_names
         $argv[1] -p=$results $argv[3..-1] $argv[2] </dev/null >/dev/null 2>&1
     test -s $results; or return 0
     # Bytes, not characters: the C locale is several times faster on long UTF-8 paths.
-    LC_ALL=C grep -o '[^\\]*$' $results | LC_ALL=C sort -u |
+    LC_ALL=C awk -F'\\' '{ print $NF }' $results | LC_ALL=C sort -u |
         LC_ALL=C awk -v max=$__vrz_complete_max 'NR <= max { print } END { if (NR > max) print "+" NR }'
     printf '' >$results
 end

@@ -50,7 +50,7 @@ __vrz_names() {
         "$prog" "-p=$results" "$@" "$word" </dev/null >/dev/null 2>&1
     [ -s "$results" ] || return 0
     # Bytes, not characters: the C locale is several times faster on long UTF-8 paths.
-    LC_ALL=C grep -o '[^\\]*$' "$results" | LC_ALL=C sort -u |
+    LC_ALL=C awk -F'\\' '{ print $NF }' "$results" | LC_ALL=C sort -u |
         LC_ALL=C awk -v max="$__vrz_complete_max" -v drive="$drive" \
             'NR <= max { print drive $0 } END { if (NR > max) print "+" NR }'
     : >"$results"
