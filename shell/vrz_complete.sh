@@ -136,7 +136,7 @@ if [ -n "${ZSH_VERSION-}" ]; then
     }
     if (($+functions[compdef])); then
         compdef __vrz_zsh_complete vrz vrzd
-    else
+    elif [[ -o interactive ]]; then
         # No completion system yet: start it, since completion is wanted.
         autoload -Uz compinit && compinit -i && compdef __vrz_zsh_complete vrz vrzd
     fi
