@@ -16,6 +16,7 @@
 #include "database/short_name.h"
 #include "platform/descriptors.h"
 #include "platform/dir_enum.h"
+#include "platform/exclusions.h"
 #include "platform/threads.h"
 
 namespace {
@@ -197,6 +198,7 @@ private:
                 if (name.size() > max_name_length) continue;  // a record cannot hold it
                 // The subdirectory's walk path "path\name\*.*" and its zero must fit.
                 if (dos_length + name.size() + 1 + 3 >= path_buffer_size) continue;
+                if (walker.leaves_out(node, name)) continue;  // never entered either
                 if (!walker.tree_.add_unchained(space, node, name)) {
                     failed = true;
                     break;
@@ -236,6 +238,14 @@ private:
         std::vector<std::uint64_t> inodes;  // of the subdirectories of the directory read
         bool failed = false;
     };
+
+    // Whether the drive table's exclusions leave out the subdirectory `name` of `parent`.
+    bool leaves_out(const mwb_element* parent, std::string_view name) const {
+        if (excluded_.empty()) return false;
+        if (excluded_.excludes_name(name)) return true;
+        return excluded_.may_exclude_path(name) &&
+               excluded_.excludes_path(host_path_of(parent).append(name));
+    }
 
     // Host path of a node's directory, ending in "/".
     std::string host_path_of(const mwb_element* node) const {
@@ -312,6 +322,7 @@ private:
     const int budget_;                // read directories that may keep their descriptors
     std::atomic<int> kept_{0};        // those that do
     std::string stuck_;               // a directory no descriptor came for
+    const platform::Exclusions& excluded_ = platform::exclusions();
 
     std::mutex mutex_;
     std::condition_variable wake_;

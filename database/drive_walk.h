@@ -20,8 +20,9 @@ struct WalkTally {
 // Adds every subdirectory below the host directory `host` (ending in "/"; its DOS path,
 // ending in a backslash, is `dos_length` bytes long) to the tree below `parent`, as the
 // single-threaded depth-first walk does: each directory's children in the host's order,
-// hidden, system and unrepresentable entries left out, a directory that cannot be read
-// without children (but never one that lacked a descriptor), one whose walk path would not fit the
+// hidden, system and unrepresentable entries left out, the directories that
+// platform::exclusions() names left out unread, a directory that cannot be read without
+// children (but never one that lacked a descriptor), one whose walk path would not fit the
 // path buffer left out with everything below it. The letter chains are left to the caller
 // (chain_subtrees).
 //

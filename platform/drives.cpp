@@ -13,6 +13,7 @@
 
 #include "platform/ascii_text.h"
 #include "platform/environment.h"
+#include "platform/exclusions.h"
 
 namespace platform {
 
@@ -156,10 +157,11 @@ std::optional<std::string> read_entries(std::string_view text, bool trimmed,
     return std::nullopt;
 }
 
-// The file's lines: entries as in VRZ_DRIVES, blanks around them ignored; "#" at the
-// start of a line or after a blank starts a comment, so a path may still hold one.
+// The file's lines: entries as in VRZ_DRIVES, blanks around them ignored, or exclusions;
+// "#" at the start of a line or after a blank starts a comment, so a path may still hold one.
 std::optional<std::string> read_table_file(const std::string& file, const std::string& text,
-                                           std::array<std::string, 26>& table) {
+                                           std::array<std::string, 26>& table,
+                                           Exclusions& excluded) {
     std::size_t number = 0;
     LetterLines lines{};
     for (std::size_t start = 0; start < text.size();) {
@@ -176,9 +178,15 @@ std::optional<std::string> read_table_file(const std::string& file, const std::s
                 line = line.substr(0, i);
                 break;
             }
+        if (Exclusions::is_exclusion(trim_blanks(line))) {
+            if (auto bad = excluded.add(trim_blanks(line), number))
+                return file + ":" + std::to_string(number) + ": " + *bad;
+            continue;
+        }
         if (auto bad = read_entries(line, true, table, &lines, number))
             return file + ":" + std::to_string(number) + ": " + *bad;
     }
+    if (auto bad = excluded.resolve(table)) return file + ":" + *bad;
     return std::nullopt;
 }
 
@@ -196,13 +204,14 @@ std::optional<std::string> drive_table_file() {
 std::optional<std::string> load_drive_table() {
     auto table = make_default_table();
     // Set but empty counts as unset, as an empty shell variable exported by mistake.
+    Exclusions excluded;
     if (auto value = env("VRZ_DRIVES"); value && !value->empty()) {
         if (auto bad = read_entries(*value, false, table)) return "VRZ_DRIVES: " + *bad;
     } else if (auto file = drive_table_file()) {
         std::string text, why;
         switch (read_table_text(*file, text, why)) {
         case HostRead::ok:
-            if (auto bad = read_table_file(*file, text, table)) return bad;
+            if (auto bad = read_table_file(*file, text, table, excluded)) return bad;
             break;
         case HostRead::missing:
             break;  // no file: drive C alone
@@ -211,6 +220,7 @@ std::optional<std::string> load_drive_table() {
         }
     }
     roots = table;
+    set_exclusions(std::move(excluded));
     return std::nullopt;
 }
 

@@ -308,3 +308,13 @@ function vrzd --description 'change to a directory found by part of its 8.3 name
     __vrz_private_dir; or return
     __vrz_go vrzd $prog CD $argv
 end
+
+# Tab completion: the file beside this one, or in share/vrz where an installation puts
+# this file into fish's own vendor_conf.d.
+for __vrz_complete in (dirname -- (status filename))/{,../../vrz/}vrz_complete.fish
+    if test -f $__vrz_complete
+        source $__vrz_complete
+        break
+    end
+end
+set -e __vrz_complete

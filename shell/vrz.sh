@@ -349,3 +349,6 @@ vrzd() {
 if [ -n "${ZSH_VERSION-}" ]; then
     alias vrz='noglob vrz' vrzd='noglob vrzd'
 fi
+
+# Tab completion: the file beside this one.
+. "$(dirname -- "${BASH_SOURCE[0]:-${(%):-%x}}")/vrz_complete.sh"

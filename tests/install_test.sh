@@ -11,6 +11,7 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL install"; exit 1; }
 fail=0
 for f in bin/vrz_os2 lib/vrz/cmd bin/vrz-update share/vrz/vrz.sh share/fish/vendor_conf.d/vrz.fish \
+         share/vrz/vrz_complete.sh share/vrz/vrz_complete.fish \
          share/man/man1/vrz_os2.1 share/man/man1/vrz.1 share/man/man1/cmd.1 \
          share/man/man1/vrz-update.1 share/systemd/user/vrz-update.service \
          share/systemd/user/vrz-update.timer; do

@@ -264,4 +264,51 @@ TEST(ProgramDirectory, LongerThan256CharactersIsHeldWhole) {
     EXPECT_EQ(tmp.read("out"), "E:\\tools\n");
 }
 
+// The drive table file's exclude lines, end to end: vrz_os2 builds without those
+// directories, cmd --drives lists them, and a malformed one stops both naming its line.
+TEST_F(RunFlow, ExcludeLinesOfTheTableFile) {
+    for (const char* d : {"e/src/node_modules/pkg", "e/src/Build-old/obj", "e/src/app",
+                          "e/tmp/scratch/deep", "e/tmp/keep", "f/tmp/scratch"})
+        tmp.mkdir(d);
+    const std::string file = tmp.path() + "/config/vrz/drives";
+    auto run = [&](const std::string& program, const std::vector<std::string>& args,
+                   const std::string& table) {
+        tmp.write("config/vrz/drives", table);
+        test::RunOptions options;
+        options.env = {{"XDG_CONFIG_HOME", tmp.path() + "/config"}, {"LANG", "C"}};
+        options.unset = {"VRZ_DRIVES"};
+        options.cwd = tmp.path() + "/c";
+        return test::run(program, args, options);
+    };
+    const std::string drives =
+        "E=" + tmp.path() + "/e\nF=" + tmp.path() + "/f\nP=" + tmp.path() + "/prog\n";
+    const std::string table = drives + "exclude node_modules\nexclude build*  # any case\n"
+                                       "exclude E:\\tmp\\scratch\n";
+    const std::string vrz_os2 = tmp.path() + "/prog/vrz_os2";
+    ASSERT_EQ(run(vrz_os2, {"-rEF"}, table).code, 1);
+    ASSERT_EQ(run(vrz_os2, {"-p=P:\\out", "E:*"}, table).code, 1);
+    EXPECT_EQ(sorted_lines(prog("out")), "E:\\src\nE:\\src\\app\nE:\\tmp\nE:\\tmp\\keep\n");
+    ASSERT_EQ(run(vrz_os2, {"-p=P:\\out", "F:*"}, table).code, 1);
+    EXPECT_EQ(sorted_lines(prog("out")), "F:\\tmp\nF:\\tmp\\scratch\n");
+
+    auto listed = run(test::bin("cmd"), {"--drives"}, table);
+    EXPECT_EQ(listed.code, 0);
+    EXPECT_EQ(listed.out, "C=/\nE=" + tmp.path() + "/e\nF=" + tmp.path() + "/f\nP=" + tmp.path() +
+                              "/prog\nexclude node_modules\nexclude build*\n" +
+                              "exclude E:\\tmp\\scratch  (" + tmp.path() + "/e/tmp/scratch)\n");
+
+    const std::string bad = drives + "exclude node_modules\n\nexclude src/app\n";
+    const std::string why = file + ":6: exclude src/app (a name pattern holds no \\ or /; a "
+                                   "path is X:\\DIR)";
+    fs::remove(tmp.path() + "/prog/DRV_E.VRZ");
+    auto r = run(vrz_os2, {"-rE"}, bad);
+    EXPECT_EQ(r.code, 12);
+    EXPECT_EQ(r.err, framed("Ein Schalter wurde nicht angegeben oder ist illegal  (" + why + ")"));
+    EXPECT_FALSE(prog_has("DRV_E.VRZ"));
+    auto c = run(test::bin("cmd"), {"--drives"}, bad);
+    EXPECT_EQ(c.code, 1);
+    EXPECT_EQ(c.out, "");
+    EXPECT_EQ(c.err, "cmd: malformed drive table entry: " + why + "\n");
+}
+
 }  // namespace

@@ -17,3 +17,7 @@ add_test(NAME first_hour
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/first_hour_test.sh ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
           ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
 set_tests_properties(first_hour PROPERTIES TIMEOUT 120)
+
+add_test(NAME tmux_completion
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tmux_complete_test.sh ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+set_tests_properties(tmux_completion PROPERTIES TIMEOUT 300)

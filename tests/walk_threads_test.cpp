@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,80 @@ TEST_F(WalkThreads, TheSettingTakesANumberFromOneTo256) {
     cpu_set_t set;
     ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
     EXPECT_EQ(finder.walk_threads(), CPU_COUNT(&set));
+}
+
+// The drive table file's exclusions: the walk leaves those directories out on every number
+// of threads, and the database is byte for byte the one of the same tree without them.
+struct WalkExclusions : WalkThreads {
+    test::TempDir config;
+    test::TempDir other;
+    // Reads drives E, P and F (another tree) and the exclusion lines from the table file.
+    void read_table(const std::string& exclusions) {
+        env.unset("VRZ_DRIVES");
+        env.set("XDG_CONFIG_HOME", config.path());
+        config.write("vrz/drives", "E=" + drive.path() + "\nP=" + program.path() +
+                                       "\nF=" + other.path() + "\n" + exclusions);
+        ASSERT_EQ(platform::load_drive_table(), std::nullopt);
+    }
+    std::vector<std::string> walked(const char* root) {
+        DirFinder finder;
+        finder.walk(root, nullptr);
+        return tree_preorder(finder.tree().root());
+    }
+};
+
+bool holds(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST_F(WalkExclusions, TheDatabaseIsTheTreesWithoutTheExcludedDirectories) {
+    make_varied_tree(drive);
+    for (const char* dir :
+         {"src/node_modules/pkg/lib", "src/app/Build/out", "src/app/rebuild", "lib/NODE_MODULES/x",
+          "tmp/scratch/keep/deeper", "tmp/scratchy", "other/tmp/scratch/keep"})
+        drive.mkdir(dir);
+    read_table("exclude node_modules\nexclude build*  # and Build\nexclude W1??\n"
+               "exclude E:\\tmp\\scratch\nexclude E:\\DEEP\\D\\D\\D\n");
+    std::string one = build(1);
+    EXPECT_EQ(build(2), one);
+    EXPECT_EQ(build(8), one);
+
+    // The same tree without those directories, and no exclusions.
+    namespace fs = std::filesystem;
+    int removed = 0;
+    for (const char* dir :
+         {"src/node_modules", "lib/NODE_MODULES", "src/app/Build", "tmp/scratch", "DEEP/D/D/D"})
+        removed += fs::remove_all(drive.path() + "/" + dir) > 0;
+    for (const auto& entry : fs::directory_iterator(drive.path() + "/WIDE")) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == 4 && name.starts_with("W1") && entry.is_directory())
+            removed += fs::remove_all(entry.path()) > 0;
+    }
+    EXPECT_GT(removed, 10);
+    read_table("");
+    EXPECT_TRUE(build(1) == one) << "the database differs from the tree's without them";
+}
+
+TEST_F(WalkExclusions, APathLeavesOutThatHostDirectoryAlone) {
+    drive.mkdir("tmp/scratch/keep");
+    drive.mkdir("tmp/scratchy");
+    drive.mkdir("work/tmp/scratch");
+    other.mkdir("tmp/scratch/keep");
+    read_table("exclude E:\\tmp\\scratch\n");
+    std::vector<std::string> e = walked("E:\\");
+    EXPECT_FALSE(holds(e, "1 scratch"));
+    EXPECT_FALSE(holds(e, "2 keep"));
+    EXPECT_TRUE(holds(e, "1 scratchy"));
+    EXPECT_TRUE(holds(e, "2 scratch"));  // E:\work\tmp\scratch
+    // The same name on another drive stays.
+    EXPECT_TRUE(holds(walked("F:\\"), "1 scratch"));
+    // A drive that reaches the directory by another way leaves it out too: it is the
+    // host directory that is excluded. The walk's own top never is.
+    config.write("vrz/drives", "E=" + drive.path() + "\nG=" + drive.path() + "/tmp\nS=" +
+                                   drive.path() + "/tmp/scratch\nexclude E:\\tmp\\scratch\n");
+    ASSERT_EQ(platform::load_drive_table(), std::nullopt);
+    EXPECT_EQ(walked("G:\\"), std::vector<std::string>{"0 scratchy"});
+    EXPECT_EQ(walked("S:\\"), std::vector<std::string>{"0 keep"});
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // cmd: the command interpreter stand-in. It understands "/c" followed by one command
 // line: VOL, CD (the DOS edition's current directory) or a change-directory script; it
 // runs no other program and hands nothing to a shell. "--drives" lists the drive table
-// and "--current-drive" names the drive of the current directory, for the installed
-// scripts, so that they never parse the table themselves; "--files-directory DIR" names
-// the host directory where a finder lying in DIR keeps its indexes.
+// and its exclusions, and "--current-drive" names the drive of the current directory, for
+// the installed scripts, so that they never parse the table themselves; "--files-directory
+// DIR" names the host directory where a finder lying in DIR keeps its indexes.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +13,7 @@
 #include "platform/cmd/cd_script_runner.h"
 #include "platform/cmd/dos_state.h"
 #include "platform/drives.h"
+#include "platform/exclusions.h"
 #include "platform/files.h"
 #include "platform/files_directory.h"
 #include "platform/output.h"
@@ -165,14 +166,15 @@ int print_usage() {
         "usage: cmd /c VOL [d:] [>file]   volume label and serial number of a drive\n"
         "       cmd /c CD [d:]            the DOS edition's current directory\n"
         "       cmd /c SCRIPT.cmd         run a change-directory script, print the directory\n"
-        "       cmd --drives              the drive table, one L=ROOT a line\n"
+        "       cmd --drives              the drive table, one L=ROOT a line, then its exclusions\n"
         "       cmd --current-drive       the drive of the current directory\n"
+        "       cmd --files-directory DIR where a finder in DIR keeps its indexes\n"
         "       cmd --help | --version\n");
     platform::flush_stdout();
     return 0;
 }
 
-// One line "L=ROOT" per mapped drive, in letter order.
+// One line "L=ROOT" per mapped drive, in letter order, then one per exclusion.
 int list_drives() {
     for (const auto& [letter, root] : platform::mapped_drives()) {
         std::string line(1, letter);
@@ -181,6 +183,8 @@ int list_drives() {
         line += '\n';
         platform::write_stdout(line);
     }
+    for (const std::string& exclusion : platform::exclusions().describe())
+        platform::write_stdout(exclusion + "\n");
     platform::flush_stdout();
     return 0;
 }
