@@ -6,6 +6,7 @@
 #include "platform/drives.h"
 #include "platform/output.h"
 #include "platform/pmwin/profile.h"
+#include "platform/pmwin/wps_objects.h"
 #include "platform/process.h"
 #include "pm/desktop_start.h"
 #include "pm/resources.h"
@@ -26,6 +27,9 @@ DialogPosition list_box_position;
 namespace {
 
 constexpr const char* window_class_name = "TarkosFensterklasse";
+
+// A folder asked for could not be opened (no opener, or it failed at once).
+constexpr int folder_not_opened_exit_code = 3;
 
 // Default place of both dialogs: without a profile, or for another screen size.
 constexpr LONG default_position = 100;
@@ -76,7 +80,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     run_window();
-    return 0;
+    // The folders went to the opener without waiting for it: one it could not open is
+    // said in a box, and the run does not end as a success.
+    return report_folder_openers() ? 0 : folder_not_opened_exit_code;
 }
 
 void store_position(HWND dialog, DialogPosition& position) {

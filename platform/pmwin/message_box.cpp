@@ -38,7 +38,11 @@ void close_box(Fl_Widget*, void* data) { *static_cast<bool*>(data) = true; }
 ULONG WinMessageBox(HWND, HWND, PCSZ text, PCSZ caption, ULONG, ULONG style) {
     const std::string body = text ? text : "";
     const std::string title = caption ? caption : "";
-    trace_line("message box \"" + title + "\" \"" + body + "\"");
+    // One trace line: a line feed of the text is written as \n.
+    std::string traced = body;
+    for (std::size_t at = 0; (at = traced.find('\n', at)) != std::string::npos; at += 2)
+        traced.replace(at, 1, "\\n");
+    trace_line("message box \"" + title + "\" \"" + traced + "\"");
 
     const std::string shown_body = platform::cp850_for_display(body);
     fl_font(dialog_font, dialog_font_size);
