@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
         profile_file_name = front_end_directory + "\\PM-VRZ.INI";
         if (started_from_desktop()) {
             if (auto problem = prepare_desktop_start()) return show_start_problem(*problem);
+            tell_unindexed_drives();
         }
         // No quotes are added: an argument that held a blank reaches vrz_os2 as two.
         for (int i = 1; i < argc; ++i) {

@@ -53,7 +53,10 @@ TEST_F(FrontEnd, AChildErrorCodeShowsItsMessage) {
         const char* text;
     };
     const Case cases[] = {
-        {12, "Ein Schalter wurde nicht angegeben oder ist illegal"},
+        // Without a drive list the box says which switch is missing, with an example.
+        {12,
+         "Ein Schalter wurde nicht angegeben oder ist illegal\\n\\nEs fehlt der Schalter -d mit "
+         "den Laufwerken, die durchsucht werden sollen,\\nz.B.  pm-vrz -dD"},
         {13, "Keine passenden Verzeichnisse gefunden"},
         {9, "es wurde kein Verzeichnis angegeben"},
         {2, "kein RAM-Speicher mehr verf\x81gbar"},
