@@ -31,9 +31,6 @@ constexpr const char* window_class_name = "TarkosFensterklasse";
 // A folder asked for could not be opened (no opener, or it failed at once).
 constexpr int folder_not_opened_exit_code = 3;
 
-// Default place of both dialogs: without a profile, or for another screen size.
-constexpr LONG default_position = 100;
-
 LONG query_long(HINI profile, PCSZ application, PCSZ key, LONG fallback, bool* present = nullptr) {
     LONG value = fallback;
     ULONG length = sizeof value;
@@ -89,7 +86,21 @@ int main(int argc, char** argv) {
 void store_position(HWND dialog, DialogPosition& position) {
     SWP swp{};
     WinQueryWindowPos(dialog, &swp);
-    position = {swp.x, swp.y};
+    position = {swp.x, swp.y, swp.cx, swp.cy, true};
+}
+
+void place_dialog(HWND dialog, const DialogPosition& position) {
+    if (position.known) {
+        const ULONG size = position.cx > 0 && position.cy > 0 ? SWP_SIZE : 0;
+        WinSetWindowPos(dialog, HWND_TOP, position.x, position.y, position.cx, position.cy,
+                        SWP_MOVE | size);
+        return;
+    }
+    SWP swp{};
+    WinQueryWindowPos(dialog, &swp);
+    WinSetWindowPos(dialog, HWND_TOP,
+                    (WinQuerySysValue(HWND_DESKTOP, SV_CXFULLSCREEN) - swp.cx) / 2,
+                    (WinQuerySysValue(HWND_DESKTOP, SV_CYFULLSCREEN) - swp.cy) / 2, 0, 0, SWP_MOVE);
 }
 
 void cut_at_line_feed(std::string& line) {
@@ -150,23 +161,25 @@ MRESULT client_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 void load_positions() {
+    // Without a profile, or one of another screen size, the dialogs open in the middle.
+    input_line_position = list_box_position = {};
     const HINI profile = PrfOpenProfile(anchor_block, profile_file_name.c_str());
-    if (!profile) {
-        input_line_position = list_box_position = {default_position, default_position};
-        return;
-    }
+    if (!profile) return;
     bool have_cx = false, have_cy = false;
     const LONG cx = query_long(profile, "System", "CX", 0, &have_cx);
     const LONG cy = query_long(profile, "System", "CY", 0, &have_cy);
     // Positions belong to the screen size they were saved with.
     if (have_cx && have_cy && cx == WinQuerySysValue(HWND_DESKTOP, SV_CXFULLSCREEN) &&
         cy == WinQuerySysValue(HWND_DESKTOP, SV_CYFULLSCREEN)) {
-        input_line_position.x = query_long(profile, "InputLine", "WinXpos", input_line_position.x);
-        input_line_position.y = query_long(profile, "InputLine", "WinYpos", input_line_position.y);
-        list_box_position.x = query_long(profile, "ListBox", "WinXpos", list_box_position.x);
-        list_box_position.y = query_long(profile, "ListBox", "WinYpos", list_box_position.y);
-    } else {
-        input_line_position = list_box_position = {default_position, default_position};
+        bool have_x = false, have_y = false;
+        input_line_position.x = query_long(profile, "InputLine", "WinXpos", 0, &have_x);
+        input_line_position.y = query_long(profile, "InputLine", "WinYpos", 0, &have_y);
+        input_line_position.known = have_x && have_y;
+        list_box_position.x = query_long(profile, "ListBox", "WinXpos", 0, &have_x);
+        list_box_position.y = query_long(profile, "ListBox", "WinYpos", 0, &have_y);
+        list_box_position.known = have_x && have_y;
+        list_box_position.cx = query_long(profile, "ListBox", "WinCx", 0);
+        list_box_position.cy = query_long(profile, "ListBox", "WinCy", 0);
     }
     PrfCloseProfile(profile);
 }
@@ -176,10 +189,17 @@ void save_positions() {
     const LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYFULLSCREEN);
     const HINI profile = PrfOpenProfile(anchor_block, profile_file_name.c_str());
     if (!profile) return;
-    write_long(profile, "InputLine", "WinXpos", input_line_position.x);
-    write_long(profile, "InputLine", "WinYpos", input_line_position.y);
-    write_long(profile, "ListBox", "WinXpos", list_box_position.x);
-    write_long(profile, "ListBox", "WinYpos", list_box_position.y);
+    // A dialog that was never placed has no position to keep: it opens in the middle.
+    if (input_line_position.known) {
+        write_long(profile, "InputLine", "WinXpos", input_line_position.x);
+        write_long(profile, "InputLine", "WinYpos", input_line_position.y);
+    }
+    if (list_box_position.known) {
+        write_long(profile, "ListBox", "WinXpos", list_box_position.x);
+        write_long(profile, "ListBox", "WinYpos", list_box_position.y);
+        write_long(profile, "ListBox", "WinCx", list_box_position.cx);
+        write_long(profile, "ListBox", "WinCy", list_box_position.cy);
+    }
     write_long(profile, "System", "CX", cx);
     write_long(profile, "System", "CY", cy);
     PrfCloseProfile(profile);

@@ -101,8 +101,7 @@ MRESULT input_dialog_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_INITDLG:
         open_dialog = hwnd;
-        WinSetWindowPos(hwnd, HWND_TOP, input_line_position.x, input_line_position.y, 0, 0,
-                        SWP_MOVE);
+        place_dialog(hwnd, input_line_position);
         return nullptr;
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {

@@ -16,6 +16,7 @@ vrz_layer_test(pm_test
     pm_opener_test.cpp
     pm_keyboard_test.cpp
     pm_desktop_test.cpp
+    pm_screen_test.cpp
     pm_gui.cpp
   LIBS vrz_pmwin)
 add_dependencies(pm_test pm-vrz)

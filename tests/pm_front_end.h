@@ -217,6 +217,18 @@ public:
         return {x, screen_height - y - h};
     }
 
+    // Where a window stands in the middle of the screen (PM terms), by its size.
+    Position centred(const std::string& window) {
+        const auto [w, h] = window_size(window);
+        return {(screen_width - w) / 2, (screen_height - h) / 2};
+    }
+    std::pair<int, int> window_size(const std::string& window) {
+        int w = 0, h = 0;
+        for (const auto& line : xdo({"getwindowgeometry", window}))
+            std::sscanf(line.c_str(), "  Geometry: %dx%d", &w, &h);
+        return {w, h};
+    }
+
     std::vector<std::string> trace() { return pmtest::read_lines(trace_file); }
     std::optional<Position> traced_position(const std::string& prefix) {
         for (const auto& line : trace()) {
@@ -366,7 +378,5 @@ public:
     std::string trace_file;
     int runs = 0;
 };
-
-inline const Position default_position{100, 100};
 
 }  // namespace pmtest

@@ -36,14 +36,16 @@ TEST_F(FrontEnd, WithoutASearchTextNothingStarts) {
         // A results file left from an earlier run goes before anything else happens.
         test::write_file(results_file(), "X:\\OLD\n");
         auto run = start();
-        c.act(*this, search_dialog());
+        const std::string window = search_dialog();
+        const Position middle = centred(window);
+        c.act(*this, window);
         ASSERT_EQ(run->wait(), 0);
         EXPECT_FALSE(child_args().has_value());
         EXPECT_TRUE(boxes().empty());
         EXPECT_TRUE(opened().empty());
         EXPECT_FALSE(test::file_exists(results_file()));
-        EXPECT_EQ(profile_position("InputLine"), default_position);
-        EXPECT_EQ(profile_position("ListBox"), default_position);
+        EXPECT_EQ(profile_position("InputLine"), middle);
+        EXPECT_FALSE(profile_position("ListBox").has_value()) << "it was never shown";
     }
 }
 

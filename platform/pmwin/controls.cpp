@@ -134,6 +134,7 @@ public:
         const int rest = bh % std::max(1, row_height());
         if (rest > 0 && bh - rest > 0) Fl_Browser::resize(X, Y, W, H - rest);
         scroll_to(top_row());
+        if (window() && window()->shown()) trace_view();
     }
     void fit_rows() { resize(x(), y(), w(), h()); }
 
@@ -393,7 +394,7 @@ Fl_Widget* make_widget(const DialogItem& item, const PixelRect& r, HWND hwnd) {
         auto* input = new Fl_Input(r.x, r.y, r.w, r.h);
         input->maximum_size(default_text_limit);
         input->textfont(dialog_font);
-        input->textsize(dialog_font_size);
+        input->textsize(dialog_font_size());
         input->value(platform::cp850_for_display(item.text ? item.text : "").c_str());
         return input;
     }
@@ -401,7 +402,7 @@ Fl_Widget* make_widget(const DialogItem& item, const PixelRect& r, HWND hwnd) {
         auto* button = new PushButton(r, (item.style & BS_DEFAULT) != 0);
         button->copy_label(platform::cp850_for_display(item.text ? item.text : "").c_str());
         button->labelfont(dialog_font);
-        button->labelsize(dialog_font_size);
+        button->labelsize(dialog_font_size());
         button->callback(button_pressed, data_of(hwnd));
         return button;
     }
@@ -413,7 +414,7 @@ Fl_Widget* make_widget(const DialogItem& item, const PixelRect& r, HWND hwnd) {
         list->format_char(0);
         list->column_char(0);
         list->textfont(dialog_font);
-        list->textsize(dialog_font_size);
+        list->textsize(dialog_font_size());
         list->when(FL_WHEN_NEVER);
         list->fit_rows();
         return list;

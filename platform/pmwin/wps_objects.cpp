@@ -213,11 +213,3 @@ std::string folder_failure_text(const std::vector<FolderOpenFailure>& failures) 
                 "ffnet.";
     return text;
 }
-
-bool report_folder_openers() {
-    const auto failed = settle_folder_openers();
-    if (failed.empty()) return true;
-    WinMessageBox(HWND_DESKTOP, NULLHANDLE, folder_failure_text(failed).c_str(),
-                  folder_failure_caption(failed).c_str(), 0, MB_OK | MB_ICONHAND);
-    return false;
-}
