@@ -45,8 +45,9 @@ std::vector<std::string> split_command_tail(std::string_view tail) {
     return args;
 }
 
-RunResult run_host_program(const std::string& host_program, const std::vector<std::string>& args) {
-    RunResult result;
+StartedProgram start_host_program(const std::string& host_program,
+                                  const std::vector<std::string>& args) {
+    StartedProgram result;
     const bool on_path = host_program.find('/') == std::string::npos;
     if (!on_path && access(host_program.c_str(), F_OK) != 0) {
         result.error = ENOENT;
@@ -64,14 +65,35 @@ RunResult run_host_program(const std::string& host_program, const std::vector<st
         result.error = rc == EACCES ? ENOEXEC : rc;
         return result;
     }
+    result.pid = pid;
+    return result;
+}
+
+std::optional<int> program_ended(int pid, bool wait) {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            result.error = errno;
-            return result;
-        }
+    while (true) {
+        const pid_t done = waitpid(pid, &status, wait ? 0 : WNOHANG);
+        if (done == pid) break;
+        if (done == 0) return std::nullopt;
+        // Reaped elsewhere or never ours: nothing more will be known of it.
+        if (errno != EINTR) return -1;
     }
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+RunResult run_host_program(const std::string& host_program, const std::vector<std::string>& args) {
+    RunResult result;
+    const StartedProgram started = start_host_program(host_program, args);
+    if (started.pid < 0) {
+        result.error = started.error;
+        return result;
+    }
+    const auto code = program_ended(started.pid, true);
+    if (!code || *code < 0) {
+        result.error = ECHILD;
+        return result;
+    }
+    result.exit_code = *code;
     return result;
 }
 

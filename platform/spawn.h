@@ -20,9 +20,24 @@ struct RunResult {
 // {program, split(arg_text)...}, the caller's environment, and waits for it.
 RunResult run_and_wait(std::string_view dos_program, std::string_view arg_text);
 
-// Starts the host program with argv {program, args...} and the caller's environment, and
-// waits for it; never through a shell. A program named without a slash is looked up
-// along PATH.
+// A host program started and not waited for: its process id, or -1 and the error of
+// the start (ENOENT for a program that is not there, ENOEXEC for one that cannot run).
+struct StartedProgram {
+    int pid = -1;
+    int error = 0;
+};
+
+// Starts the host program with argv {program, args...} and the caller's environment;
+// never through a shell. A program named without a slash is looked up along PATH.
+StartedProgram start_host_program(const std::string& host_program,
+                                  const std::vector<std::string>& args);
+
+// The exit code (128 + signal for a signal) of a started program once it has ended, and
+// the process is reaped; nothing while it runs (with wait, it is waited for). -1 for a
+// process that is not, or no longer, a child.
+std::optional<int> program_ended(int pid, bool wait);
+
+// start_host_program, then waits for the program.
 RunResult run_host_program(const std::string& host_program, const std::vector<std::string>& args);
 
 // The command interpreter as a host file: COMSPEC when it is an absolute DOS or host path

@@ -5,6 +5,7 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/pmwin/pmwin.h"
+#include "pm/index_hints.h"
 #include "pm/pm_vrz.h"
 
 namespace {
@@ -22,24 +23,29 @@ std::string table_file_name() {
 bool started_from_desktop() { return platform::env("VRZ_PM_DESKTOP").has_value(); }
 
 std::optional<std::string> prepare_desktop_start() {
-    std::string letters;
-    std::string first_root;
-    for (const auto& [letter, root] : platform::mapped_drives()) {
-        const std::string index = front_end_directory + "\\DRV_" + letter + ".VRZ";
-        if (!platform::is_host_directory(root) ||
-            platform::path_status(index) != platform::FileStatus::ok)
-            continue;
-        if (letters.empty()) first_root = root;
-        letters += letter;
-    }
-    if (letters.empty() || !platform::change_working_directory(first_root))
+    const TableDrives drives = table_drives();
+    if (drives.indexed.empty() ||
+        !platform::change_working_directory(*platform::drive_root(drives.indexed[0])))
         return "Es gibt noch f\x81r kein Laufwerk eine Datenbank.\n\n"
                "Tragen Sie Ihre Laufwerke in die Datei\n    " +
                table_file_name() +
                "\nein, eine Zeile je Laufwerk (z.B. D=/home),\n"
                "und erstellen Sie die Datenbanken mit  vrz-update .";
-    pass_through_arguments = "-d" + letters + " ";
+    pass_through_arguments = "-d" + drives.indexed + " ";
     return std::nullopt;
+}
+
+void tell_unindexed_drives() {
+    const std::string letters = table_drives().unindexed;
+    if (letters.empty()) return;
+    const HAB anchor = WinInitialize(0);
+    if (!anchor) return;
+    if (const HMQ queue = WinCreateMsgQueue(anchor, 0)) {
+        WinMessageBox(HWND_DESKTOP, NULLHANDLE, unindexed_drives_text(letters).c_str(),
+                      unindexed_drives_caption(letters).c_str(), 0, MB_OK);
+        WinDestroyMsgQueue(queue);
+    }
+    WinTerminate(anchor);
 }
 
 std::string drive_table_problem(const std::string& what) {

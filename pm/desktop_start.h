@@ -12,6 +12,11 @@ bool started_from_desktop();
 // worked; else the text of the box that says what to do.
 std::optional<std::string> prepare_desktop_start();
 
+// Before the search: one box that names the drives of the table without an index yet
+// (they are not searched) and the commands that build them. Nothing when every drive has
+// one.
+void tell_unindexed_drives();
+
 // The box for a drive table that could not be read (what load_drive_table returned).
 std::string drive_table_problem(const std::string& what);
 

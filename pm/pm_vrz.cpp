@@ -7,6 +7,7 @@
 #include "platform/files_directory.h"
 #include "platform/output.h"
 #include "platform/pmwin/profile.h"
+#include "platform/pmwin/wps_objects.h"
 #include "platform/process.h"
 #include "platform/program_info.h"
 #include "pm/desktop_start.h"
@@ -43,8 +44,8 @@ void print_usage() {
 
 constexpr const char* window_class_name = "TarkosFensterklasse";
 
-// Default place of both dialogs: without a profile, or for another screen size.
-constexpr LONG default_position = 100;
+// A folder asked for could not be opened (no opener, or it failed at once).
+constexpr int folder_not_opened_exit_code = 3;
 
 LONG query_long(HINI profile, PCSZ application, PCSZ key, LONG fallback, bool* present = nullptr) {
     LONG value = fallback;
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
         profile_file_name = front_end_directory + "\\PM-VRZ.INI";
         if (started_from_desktop()) {
             if (auto problem = prepare_desktop_start()) return show_start_problem(*problem);
+            tell_unindexed_drives();
         }
         // No quotes are added: an argument that held a blank reaches vrz_os2 as two.
         for (int i = 1; i < argc; ++i) {
@@ -108,13 +110,29 @@ int main(int argc, char** argv) {
         return 2;
     }
     run_window();
-    return 0;
+    // The folders went to the opener without waiting for it: one it could not open is
+    // said in a box, and the run does not end as a success.
+    return report_folder_openers() ? 0 : folder_not_opened_exit_code;
 }
 
 void store_position(HWND dialog, DialogPosition& position) {
     SWP swp{};
     WinQueryWindowPos(dialog, &swp);
-    position = {swp.x, swp.y};
+    position = {swp.x, swp.y, swp.cx, swp.cy, true};
+}
+
+void place_dialog(HWND dialog, const DialogPosition& position) {
+    if (position.known) {
+        const ULONG size = position.cx > 0 && position.cy > 0 ? SWP_SIZE : 0;
+        WinSetWindowPos(dialog, HWND_TOP, position.x, position.y, position.cx, position.cy,
+                        SWP_MOVE | size);
+        return;
+    }
+    SWP swp{};
+    WinQueryWindowPos(dialog, &swp);
+    WinSetWindowPos(dialog, HWND_TOP,
+                    (WinQuerySysValue(HWND_DESKTOP, SV_CXFULLSCREEN) - swp.cx) / 2,
+                    (WinQuerySysValue(HWND_DESKTOP, SV_CYFULLSCREEN) - swp.cy) / 2, 0, 0, SWP_MOVE);
 }
 
 void cut_at_line_feed(std::string& line) {
@@ -175,23 +193,25 @@ MRESULT client_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 void load_positions() {
+    // Without a profile, or one of another screen size, the dialogs open in the middle.
+    input_line_position = list_box_position = {};
     const HINI profile = PrfOpenProfile(anchor_block, profile_file_name.c_str());
-    if (!profile) {
-        input_line_position = list_box_position = {default_position, default_position};
-        return;
-    }
+    if (!profile) return;
     bool have_cx = false, have_cy = false;
     const LONG cx = query_long(profile, "System", "CX", 0, &have_cx);
     const LONG cy = query_long(profile, "System", "CY", 0, &have_cy);
     // Positions belong to the screen size they were saved with.
     if (have_cx && have_cy && cx == WinQuerySysValue(HWND_DESKTOP, SV_CXFULLSCREEN) &&
         cy == WinQuerySysValue(HWND_DESKTOP, SV_CYFULLSCREEN)) {
-        input_line_position.x = query_long(profile, "InputLine", "WinXpos", input_line_position.x);
-        input_line_position.y = query_long(profile, "InputLine", "WinYpos", input_line_position.y);
-        list_box_position.x = query_long(profile, "ListBox", "WinXpos", list_box_position.x);
-        list_box_position.y = query_long(profile, "ListBox", "WinYpos", list_box_position.y);
-    } else {
-        input_line_position = list_box_position = {default_position, default_position};
+        bool have_x = false, have_y = false;
+        input_line_position.x = query_long(profile, "InputLine", "WinXpos", 0, &have_x);
+        input_line_position.y = query_long(profile, "InputLine", "WinYpos", 0, &have_y);
+        input_line_position.known = have_x && have_y;
+        list_box_position.x = query_long(profile, "ListBox", "WinXpos", 0, &have_x);
+        list_box_position.y = query_long(profile, "ListBox", "WinYpos", 0, &have_y);
+        list_box_position.known = have_x && have_y;
+        list_box_position.cx = query_long(profile, "ListBox", "WinCx", 0);
+        list_box_position.cy = query_long(profile, "ListBox", "WinCy", 0);
     }
     PrfCloseProfile(profile);
 }
@@ -201,10 +221,17 @@ void save_positions() {
     const LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYFULLSCREEN);
     const HINI profile = PrfOpenProfile(anchor_block, profile_file_name.c_str());
     if (!profile) return;
-    write_long(profile, "InputLine", "WinXpos", input_line_position.x);
-    write_long(profile, "InputLine", "WinYpos", input_line_position.y);
-    write_long(profile, "ListBox", "WinXpos", list_box_position.x);
-    write_long(profile, "ListBox", "WinYpos", list_box_position.y);
+    // A dialog that was never placed has no position to keep: it opens in the middle.
+    if (input_line_position.known) {
+        write_long(profile, "InputLine", "WinXpos", input_line_position.x);
+        write_long(profile, "InputLine", "WinYpos", input_line_position.y);
+    }
+    if (list_box_position.known) {
+        write_long(profile, "ListBox", "WinXpos", list_box_position.x);
+        write_long(profile, "ListBox", "WinYpos", list_box_position.y);
+        write_long(profile, "ListBox", "WinCx", list_box_position.cx);
+        write_long(profile, "ListBox", "WinCy", list_box_position.cy);
+    }
     write_long(profile, "System", "CX", cx);
     write_long(profile, "System", "CY", cy);
     PrfCloseProfile(profile);

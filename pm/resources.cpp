@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/pmwin/resource_table.h"
+#include "pm/program_icon.h"
 
 namespace {
 
@@ -47,4 +48,5 @@ const MenuTemplate menus[] = {
 
 }  // namespace
 
-const ResourceTable program_resources = {dialogs, std::size(dialogs), menus, std::size(menus)};
+const ResourceTable program_resources = {dialogs, std::size(dialogs), menus, std::size(menus),
+                                         paint_program_icon};

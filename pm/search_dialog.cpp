@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/pmwin/wps_objects.h"
 #include "platform/spawn.h"
+#include "pm/index_hints.h"
 #include "pm/message_table.h"
 #include "pm/pm_vrz.h"
 #include "pm/resources.h"
@@ -81,8 +82,11 @@ void run_vrz_os2() {
     } else if (code >= 2 && code <= 13) {
         char caption[64];
         std::snprintf(caption, sizeof caption, "VRZ_OS2 lieferte Fehlercode %d", code);
-        WinMessageBox(HWND_DESKTOP, frame_window, pm_message_text(code), caption, 0,
-                      MB_OK | MB_ICONHAND);
+        // The message, and under it how to get on where that can be told.
+        std::string text = pm_message_text(code);
+        if (const std::string hint = vrz_os2_hint(code, arguments); !hint.empty())
+            text += "\n\n" + hint;
+        WinMessageBox(HWND_DESKTOP, frame_window, text.c_str(), caption, 0, MB_OK | MB_ICONHAND);
     } else {
         // A code above 13 is no start failure and carries no error of its own.
         const int error = code < 0 ? result.error : 0;
@@ -97,8 +101,7 @@ MRESULT input_dialog_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_INITDLG:
         open_dialog = hwnd;
-        WinSetWindowPos(hwnd, HWND_TOP, input_line_position.x, input_line_position.y, 0, 0,
-                        SWP_MOVE);
+        place_dialog(hwnd, input_line_position);
         return nullptr;
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {

@@ -11,7 +11,7 @@ namespace {
 const char* view_texts[4] = {"DEFAULT", "ICON", "TREE", "DETAILS"};
 
 void fill_dialog(HWND dialog) {
-    WinSetWindowPos(dialog, HWND_TOP, list_box_position.x, list_box_position.y, 0, 0, SWP_MOVE);
+    place_dialog(dialog, list_box_position);
     open_dialog = dialog;
     const HWND list = WinWindowFromID(dialog, ID_SELECTION_LIST);
     const HWND spin = WinWindowFromID(dialog, ID_VIEW_SPIN);

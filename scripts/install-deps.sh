@@ -5,13 +5,13 @@
 #   install-deps.sh SET...       build | gui | test       (install-deps.sh --list SET... prints them)
 #
 #   build   what building and running the console programs needs: the compiler and CMake
-#   gui     what building pm-vrz adds (FLTK 1.3)
+#   gui     what building pm-vrz adds (FLTK 1.3), and the folder opener it runs (xdg-open)
 #   test    everything the test suite needs: build, gui, and the test tools
 set -euo pipefail
 
 declare -A sets
 sets[build]="g++ cmake make"
-sets[gui]="libfltk1.3-dev"
+sets[gui]="libfltk1.3-dev xdg-utils"
 sets[test]="${sets[build]} ${sets[gui]}
   clang-format
   libgtest-dev libgmock-dev

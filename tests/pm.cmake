@@ -13,6 +13,10 @@ vrz_layer_test(pm_test
     pm_search_test.cpp
     pm_selection_test.cpp
     pm_vrz_os2_test.cpp
+    pm_opener_test.cpp
+    pm_keyboard_test.cpp
+    pm_desktop_test.cpp
+    pm_screen_test.cpp
     pm_gui.cpp
   LIBS vrz_pmwin)
 add_dependencies(pm_test pm-vrz)

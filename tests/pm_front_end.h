@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -123,7 +124,7 @@ public:
         trace_file = tmp.path() + "/trace-" + std::to_string(runs);
         std::filesystem::remove(tmp.path() + "/args");
         std::filesystem::remove(tmp.path() + "/opened");
-        const pmtest::Environment env = {
+        pmtest::Environment env = {
             {"DISPLAY", screen->display()},
             {"VRZ_DRIVES", drives.empty() ? "X=" + tmp.path() : drives},
             {"VRZ_FOLDER_OPENER", tmp.path() + "/opener"},
@@ -135,6 +136,11 @@ public:
             {"VRZ_PM_TRACE", trace_file},
             {"LSAN_OPTIONS", "suppressions=" + test::source("tests/pm_lsan.supp")},
         };
+        for (const auto& [name, value] : extra_env) {
+            const auto same = [&](const auto& entry) { return entry.first == name; };
+            env.erase(std::remove_if(env.begin(), env.end(), same), env.end());
+            env.emplace_back(name, value);
+        }
         return std::make_unique<pmtest::Child>(front_end + "/pm-vrz", args, env);
     }
 
@@ -211,6 +217,18 @@ public:
         return {x, screen_height - y - h};
     }
 
+    // Where a window stands in the middle of the screen (PM terms), by its size.
+    Position centred(const std::string& window) {
+        const auto [w, h] = window_size(window);
+        return {(screen_width - w) / 2, (screen_height - h) / 2};
+    }
+    std::pair<int, int> window_size(const std::string& window) {
+        int w = 0, h = 0;
+        for (const auto& line : xdo({"getwindowgeometry", window}))
+            std::sscanf(line.c_str(), "  Geometry: %dx%d", &w, &h);
+        return {w, h};
+    }
+
     std::vector<std::string> trace() { return pmtest::read_lines(trace_file); }
     std::optional<Position> traced_position(const std::string& prefix) {
         for (const auto& line : trace()) {
@@ -274,7 +292,23 @@ public:
             if (line.rfind("message box ", 0) == 0) result.push_back(line.substr(12));
         return result;
     }
-    std::vector<std::string> opened() { return pmtest::read_lines(tmp.path() + "/opened"); }
+    // The folders the openers were given, in the order they were started (openers run
+    // side by side, so their own log may be in any order).
+    std::vector<std::string> opened() {
+        std::vector<std::string> starts;
+        const std::string prefix = "folder opener started ";
+        for (const auto& line : trace())
+            if (line.rfind(prefix, 0) == 0) starts.push_back(line.substr(prefix.size()));
+        auto order = [&](const std::string& logged) {
+            const auto bar = logged.find('|');
+            const std::string folder = bar == std::string::npos ? logged : logged.substr(bar + 1);
+            return std::find(starts.begin(), starts.end(), folder) - starts.begin();
+        };
+        std::vector<std::string> lines = pmtest::read_lines(tmp.path() + "/opened");
+        std::stable_sort(lines.begin(), lines.end(),
+                         [&](const auto& a, const auto& b) { return order(a) < order(b); });
+        return lines;
+    }
     std::string open_line(const std::string& relative, const std::string& view) {
         return "2|" + tmp.path() + (relative.empty() ? "" : "/" + relative) + "|" + view;
     }
@@ -338,12 +372,11 @@ public:
     std::string front_end_name = "PM";  // below drive X
     std::string drives;                 // VRZ_DRIVES when not only X
     std::string fake_root;              // host directory of X:\ when not the scratch directory
+    pmtest::Environment extra_env;      // set for pm-vrz, over the scene's own
     std::string fake_exit = "1";
     std::string fake_results;
     std::string trace_file;
     int runs = 0;
 };
-
-inline const Position default_position{100, 100};
 
 }  // namespace pmtest

@@ -36,14 +36,16 @@ TEST_F(FrontEnd, WithoutASearchTextNothingStarts) {
         // A results file left from an earlier run goes before anything else happens.
         test::write_file(results_file(), "X:\\OLD\n");
         auto run = start();
-        c.act(*this, search_dialog());
+        const std::string window = search_dialog();
+        const Position middle = centred(window);
+        c.act(*this, window);
         ASSERT_EQ(run->wait(), 0);
         EXPECT_FALSE(child_args().has_value());
         EXPECT_TRUE(boxes().empty());
         EXPECT_TRUE(opened().empty());
         EXPECT_FALSE(test::file_exists(results_file()));
-        EXPECT_EQ(profile_position("InputLine"), default_position);
-        EXPECT_EQ(profile_position("ListBox"), default_position);
+        EXPECT_EQ(profile_position("InputLine"), middle);
+        EXPECT_FALSE(profile_position("ListBox").has_value()) << "it was never shown";
     }
 }
 
@@ -53,7 +55,10 @@ TEST_F(FrontEnd, AChildErrorCodeShowsItsMessage) {
         const char* text;
     };
     const Case cases[] = {
-        {12, "Ein Schalter wurde nicht angegeben oder ist illegal"},
+        // Without a drive list the box says which switch is missing, with an example.
+        {12,
+         "Ein Schalter wurde nicht angegeben oder ist illegal\\n\\nEs fehlt der Schalter -d mit "
+         "den Laufwerken, die durchsucht werden sollen,\\nz.B.  pm-vrz -dD"},
         {13, "Keine passenden Verzeichnisse gefunden"},
         {9, "es wurde kein Verzeichnis angegeben"},
         {2, "kein RAM-Speicher mehr verf\x81gbar"},

@@ -58,7 +58,18 @@ TEST_F(WithVrzOs2, ItsErrorsAreShown) {
         const char* message;
     };
     const Case cases[] = {
-        {{}, "proj", 12, "Ein Schalter wurde nicht angegeben oder ist illegal"},
+        {{},
+         "proj",
+         12,
+         "Ein Schalter wurde nicht angegeben oder ist illegal\\n\\nEs fehlt der Schalter -d "
+         "mit den Laufwerken, die durchsucht werden sollen,\\nz.B.  pm-vrz -dD"},
+        // The drive without an index, and the command that builds it.
+        {{"-dX"},
+         "proj",
+         4,
+         "eine Datenbank konnte nicht ge\x94"
+         "ffnet werden\\n\\nLaufwerk X hat noch keine "
+         "Datenbank; erstellen mit:  vrz -rX"},
         {{"-dX", "-u"}, "nothing", 13, "Keine passenden Verzeichnisse gefunden"},
         {{"-dX", "-u"}, "   ", 9, "es wurde kein Verzeichnis angegeben"},
     };

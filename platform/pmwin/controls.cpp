@@ -22,18 +22,31 @@ namespace {
 // An entry field keeps at most this many characters unless told otherwise.
 constexpr int default_text_limit = 32;
 
+bool is_enter() { return Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter; }
+
 class PushButton : public Fl_Button {
 public:
     PushButton(const PixelRect& r, bool is_default)
         : Fl_Button(r.x, r.y, r.w, r.h), default_(is_default) {}
 
     int handle(int event) override {
-        // Enter anywhere in the dialog presses the default button.
-        if (default_ && event == FL_SHORTCUT &&
-            (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
-            simulate_key_action();
-            do_callback();
-            return 1;
+        switch (event) {
+        case FL_KEYBOARD:
+            // Enter presses the button that has the focus, as Space does.
+            if (Fl::focus() == this && is_enter()) return press();
+            break;
+        case FL_SHORTCUT:
+            // Enter elsewhere in the dialog presses the default button, unless another
+            // push button has the focus (that one takes the key first).
+            if (default_ && is_enter() && !focused_push_button()) return press();
+            break;
+        case FL_FOCUS:
+        case FL_UNFOCUS:
+            // The dark frame moves between the default and the focused button.
+            if (window()) window()->redraw();
+            break;
+        default:
+            break;
         }
         return Fl_Button::handle(event);
     }
@@ -41,14 +54,26 @@ public:
 protected:
     void draw() override {
         Fl_Button::draw();
-        // The default button wears a dark frame.
-        if (default_) {
+        // The button Enter would press wears a dark frame.
+        const PushButton* focused = focused_push_button();
+        if (focused == this || (default_ && !focused)) {
             fl_color(FL_BLACK);
             fl_rect(x(), y(), w(), h());
         }
     }
 
 private:
+    int press() {
+        simulate_key_action();
+        do_callback();
+        return 1;
+    }
+    // The push button of this dialog that has the focus, or nullptr.
+    const PushButton* focused_push_button() const {
+        const auto* focused = dynamic_cast<const PushButton*>(Fl::focus());
+        return focused && focused->window() == window() ? focused : nullptr;
+    }
+
     bool default_;
 };
 
@@ -87,8 +112,49 @@ public:
         return Y;
     }
     int row_height() const {
-        void* first = item_first();
-        return first ? item_height(first) : textsize();
+        if (void* first = item_first()) return item_height(first);
+        fl_font(textfont(), textsize());
+        return fl_height();
+    }
+    // The rows shown whole; the list is made as high as a whole number of them.
+    int visible_rows() const {
+        int X, Y, W, H;
+        bbox(X, Y, W, H);
+        return std::max(1, H / std::max(1, row_height()));
+    }
+    // The first row shown.
+    int top_row() const { return position() / std::max(1, row_height()); }
+
+    // As a list box of the desktop does, the list takes the height of the whole rows
+    // that fit: no row is ever cut at the bottom.
+    void resize(int X, int Y, int W, int H) override {
+        Fl_Browser::resize(X, Y, W, H);
+        int bx, by, bw, bh;
+        bbox(bx, by, bw, bh);
+        const int rest = bh % std::max(1, row_height());
+        if (rest > 0 && bh - rest > 0) Fl_Browser::resize(X, Y, W, H - rest);
+        scroll_to(top_row());
+        if (window() && window()->shown()) trace_view();
+    }
+    void fit_rows() { resize(x(), y(), w(), h()); }
+
+    // Shows the rows from this one on, the last ones at most on the last row.
+    void scroll_to(int top) {
+        const int count = static_cast<int>(items.size());
+        top = std::clamp(top, 0, std::max(0, count - visible_rows()));
+        position(top * row_height());
+    }
+    // Scrolls no further than needed to show the cursor's row whole.
+    void show_cursor() {
+        const int cursor = selection_state.cursor();
+        if (cursor < 0) return;
+        const int top = top_row();
+        if (cursor < top)
+            scroll_to(cursor);
+        else if (cursor >= top + visible_rows())
+            scroll_to(cursor - visible_rows() + 1);
+        else
+            scroll_to(top);
     }
 
     // Shows the selection as the ListSelection holds it.
@@ -123,6 +189,15 @@ public:
         case FL_RELEASE:
             if (pressed_) {
                 pressed_ = false;
+                return 1;
+            }
+            break;
+        case FL_MOUSEWHEEL:
+            // Three rows a notch; sideways the browser pans as it does.
+            if (Fl::event_dy() != 0) {
+                scroll_to(top_row() + 3 * Fl::event_dy());
+                redraw();
+                trace_view();
                 return 1;
             }
             break;
@@ -166,25 +241,39 @@ private:
         return Fl::event_inside(X, Y, W, H);
     }
 
-    int page_rows() const {
-        int X, Y, W, H;
-        bbox(X, Y, W, H);
-        return std::max(1, H / std::max(1, row_height()) - 1);
-    }
-
     template <class Change> void after_input(Change change) {
         change();
         show_selection();
-        if (selection_state.cursor() >= 0) make_visible(selection_state.cursor() + 1);
+        show_cursor();
         redraw();
+        trace_view();
+    }
+
+    // The view after each key, click or turn of the wheel, for tests that check it.
+    void trace_view() const {
+        if (!trace_enabled()) return;
+        int X, Y, W, H;
+        bbox(X, Y, W, H);
+        const WindowRecord* record = find_window(hwnd_);
+        trace_line("list " + std::to_string(record ? record->id : 0) + " view top " +
+                   std::to_string(top_row()) + " rows " + std::to_string(visible_rows()) + " of " +
+                   std::to_string(items.size()) + " cursor " +
+                   std::to_string(selection_state.cursor()) + " offset " +
+                   std::to_string(position()) + " height " + std::to_string(H) + " row " +
+                   std::to_string(row_height()));
     }
 
     bool key() {
         const int state = Fl::event_state();
         const KeyState keys{(state & FL_SHIFT) != 0, (state & FL_CTRL) != 0};
-        const int page = page_rows();
+        // A page is the rows shown; the view turns a page with the cursor.
+        const int page = visible_rows();
         auto move = [&](CursorMove m) {
-            after_input([&] { selection_state.move(m, keys, page); });
+            after_input([&] {
+                if (m == CursorMove::page_up) scroll_to(top_row() - page);
+                if (m == CursorMove::page_down) scroll_to(top_row() + page);
+                selection_state.move(m, keys, page);
+            });
             return true;
         };
         switch (Fl::event_key()) {
@@ -305,7 +394,7 @@ Fl_Widget* make_widget(const DialogItem& item, const PixelRect& r, HWND hwnd) {
         auto* input = new Fl_Input(r.x, r.y, r.w, r.h);
         input->maximum_size(default_text_limit);
         input->textfont(dialog_font);
-        input->textsize(dialog_font_size);
+        input->textsize(dialog_font_size());
         input->value(platform::cp850_for_display(item.text ? item.text : "").c_str());
         return input;
     }
@@ -313,7 +402,7 @@ Fl_Widget* make_widget(const DialogItem& item, const PixelRect& r, HWND hwnd) {
         auto* button = new PushButton(r, (item.style & BS_DEFAULT) != 0);
         button->copy_label(platform::cp850_for_display(item.text ? item.text : "").c_str());
         button->labelfont(dialog_font);
-        button->labelsize(dialog_font_size);
+        button->labelsize(dialog_font_size());
         button->callback(button_pressed, data_of(hwnd));
         return button;
     }
@@ -325,8 +414,9 @@ Fl_Widget* make_widget(const DialogItem& item, const PixelRect& r, HWND hwnd) {
         list->format_char(0);
         list->column_char(0);
         list->textfont(dialog_font);
-        list->textsize(dialog_font_size);
+        list->textsize(dialog_font_size());
         list->when(FL_WHEN_NEVER);
+        list->fit_rows();
         return list;
     }
     case ControlClass::spin_button:

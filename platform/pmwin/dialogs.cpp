@@ -1,19 +1,83 @@
 // Modal dialogs built from the program's templates, and the default dialog procedure.
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/fl_draw.H>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/output.h"
 #include "platform/pmwin/controls.h"
 #include "platform/pmwin/dialog_units.h"
 #include "platform/pmwin/display.h"
 #include "platform/pmwin/pmwin.h"
+#include "platform/pmwin/program_icon.h"
 #include "platform/pmwin/resource_table.h"
 #include "platform/pmwin/trace.h"
 #include "platform/pmwin/window_table.h"
 
 namespace {
+
+// The window of a dialog. One that holds a list box can be resized, never below its
+// template's size: the list takes the room gained, the controls below it keep their
+// distance from the bottom edge and those right of it from the right edge.
+class DialogWindow : public Fl_Double_Window {
+public:
+    DialogWindow(int w, int h) : Fl_Double_Window(w, h), template_w_(w), template_h_(h) {
+        resizable(nullptr);
+    }
+
+    // Called once the controls are made; the control that grows, or nullptr.
+    void let_grow(Fl_Widget* grows) {
+        grows_ = grows;
+        if (!grows_) return;
+        for (int i = 0; i < children(); ++i) {
+            Fl_Widget* c = child(i);
+            places_.push_back({c, {c->x(), c->y(), c->w(), c->h()}});
+        }
+        size_range(template_w_, template_h_);
+    }
+    bool can_grow() const { return grows_ != nullptr; }
+    int template_w() const { return template_w_; }
+    int template_h() const { return template_h_; }
+
+    void resize(int X, int Y, int W, int H) override {
+        if (grows_) {
+            W = std::max(W, template_w_);
+            H = std::max(H, template_h_);
+        }
+        Fl_Double_Window::resize(X, Y, W, H);
+        if (!grows_) return;
+        const int dw = W - template_w_, dh = H - template_h_;
+        const int right = grows_x_end(), bottom = grows_y_end();
+        for (const auto& [widget, r] : places_) {
+            if (widget == grows_)
+                widget->resize(r.x, r.y, r.w + dw, r.h + dh);
+            else
+                widget->resize(r.x + (r.x >= right ? dw : 0), r.y + (r.y >= bottom ? dh : 0), r.w,
+                               r.h);
+        }
+        redraw();
+    }
+
+private:
+    int grows_x_end() const {
+        for (const auto& [widget, r] : places_)
+            if (widget == grows_) return r.x + r.w;
+        return 0;
+    }
+    int grows_y_end() const {
+        for (const auto& [widget, r] : places_)
+            if (widget == grows_) return r.y + r.h;
+        return 0;
+    }
+
+    int template_w_, template_h_;
+    Fl_Widget* grows_ = nullptr;
+    std::vector<std::pair<Fl_Widget*, PixelRect>> places_;  // as the template made them
+};
 
 // Escape cancels the dialog; closing it from the window manager is WM_CLOSE, which the
 // default dialog procedure turns into a cancel as well.
@@ -62,7 +126,7 @@ HWND load_dialog(HWND owner, PFNWP proc, HMODULE resources, ULONG id, PVOID para
     dialog.proc = proc;
     dialog.template_id = id;
 
-    auto* window = new Fl_Double_Window(area.w, area.h);
+    auto* window = new DialogWindow(area.w, area.h);
     window->position(area.x, area.y);
     window->copy_label(platform::cp850_for_display(dialog.text).c_str());
     window->xclass("pm-vrz");
@@ -76,6 +140,13 @@ HWND load_dialog(HWND owner, PFNWP proc, HMODULE resources, ULONG id, PVOID para
         dialog.children.push_back(create_control(dialog, item, rect));
     }
     window->end();
+    Fl_Widget* list = nullptr;
+    for (HWND child : dialog.children)
+        if (const WindowRecord* control = find_window(child);
+            control && control->kind == WindowKind::list_box)
+            list = control->widget;
+    window->let_grow(list);
+    window->icon(program_icon());
     window->callback(dialog_window_callback, data_of(hwnd));
 
     Fl_Widget* focus = first_tab_stop(dialog);
@@ -87,6 +158,9 @@ HWND load_dialog(HWND owner, PFNWP proc, HMODULE resources, ULONG id, PVOID para
         if (!focus_set && focus) focus->take_focus();
         if (trace_enabled()) {
             trace_line("dialog " + std::to_string(id) + " shown at " + position_text(hwnd));
+            fl_font(dialog_font, dialog_font_size());
+            trace_line("font " + std::to_string(dialog_font_size()) + " height " +
+                       std::to_string(fl_height()));
             for (HWND child : record->children)
                 if (const WindowRecord* control = find_window(child)) trace_control(*control);
         }

@@ -4,7 +4,10 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+#include <X11/Xresource.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -22,6 +25,32 @@ bool open_display() {
     return true;
 }
 
+double screen_dpi() {
+    static std::optional<double> dpi;
+    if (!dpi) {
+        dpi = 96.0;
+        // The resources the desktop loaded into the server (xrdb), where Xft.dpi lives.
+        const char* resources = fl_display ? XResourceManagerString(fl_display) : nullptr;
+        if (resources) {
+            XrmInitialize();
+            if (XrmDatabase database = XrmGetStringDatabase(resources)) {
+                char* type = nullptr;
+                XrmValue value{};
+                if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+                    const double stated = std::atof(value.addr);
+                    if (stated >= 48 && stated <= 960) dpi = stated;
+                }
+                XrmDestroyDatabase(database);
+            }
+        }
+    }
+    return *dpi;
+}
+
+int scaled(int pixels) { return static_cast<int>(std::lround(pixels * screen_dpi() / 96.0)); }
+
+Fl_Fontsize dialog_font_size() { return scaled(13); }
+
 int screen_width() { return DisplayWidth(fl_display, fl_screen); }
 int screen_height() { return DisplayHeight(fl_display, fl_screen); }
 
@@ -37,7 +66,7 @@ void work_area(int& width, int& height) {
 DialogUnits dialog_units() {
     static std::optional<DialogUnits> units;
     if (!units) {
-        fl_font(dialog_font, dialog_font_size);
+        fl_font(dialog_font, dialog_font_size());
         // The average over the letters, as a font's average character width means it.
         const char* letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
         double average = fl_width(letters) / 52.0;

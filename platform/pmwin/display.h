@@ -6,7 +6,14 @@
 #include "platform/pmwin/dialog_units.h"
 
 constexpr Fl_Font dialog_font = FL_HELVETICA;
-constexpr Fl_Fontsize dialog_font_size = 13;
+
+// The screen's resolution as the desktop states it (the X resource Xft.dpi), 96 where
+// it states none.
+double screen_dpi();
+// 13 pixels at 96 dpi, in proportion at other resolutions.
+Fl_Fontsize dialog_font_size();
+// Pixels for a length that is `pixels` at 96 dpi.
+int scaled(int pixels);
 
 // Opens the display named by DISPLAY; false when there is none.
 bool open_display();

@@ -11,6 +11,7 @@
 #include "platform/output.h"
 #include "platform/pmwin/display.h"
 #include "platform/pmwin/pmwin.h"
+#include "platform/pmwin/program_icon.h"
 #include "platform/pmwin/trace.h"
 
 namespace {
@@ -38,15 +39,19 @@ void close_box(Fl_Widget*, void* data) { *static_cast<bool*>(data) = true; }
 ULONG WinMessageBox(HWND, HWND, PCSZ text, PCSZ caption, ULONG, ULONG style) {
     const std::string body = text ? text : "";
     const std::string title = caption ? caption : "";
-    trace_line("message box \"" + title + "\" \"" + body + "\"");
+    // One trace line: a line feed of the text is written as \n.
+    std::string traced = body;
+    for (std::size_t at = 0; (at = traced.find('\n', at)) != std::string::npos; at += 2)
+        traced.replace(at, 1, "\\n");
+    trace_line("message box \"" + title + "\" \"" + traced + "\"");
 
     const std::string shown_body = platform::cp850_for_display(body);
-    fl_font(dialog_font, dialog_font_size);
+    fl_font(dialog_font, dialog_font_size());
     int text_w = 0, text_h = 0;
     fl_measure(shown_body.c_str(), text_w, text_h, 0);
-    const int margin = 16;
-    const int icon = (style & MB_ICONHAND) ? 32 : 0;
-    const int button_w = 80, button_h = 28;
+    const int margin = scaled(16);
+    const int icon = (style & MB_ICONHAND) ? scaled(32) : 0;
+    const int button_w = scaled(80), button_h = scaled(28);
     const int content_h = std::max(icon, text_h);
     const int width =
         std::max(margin * 2 + icon + (icon ? margin : 0) + text_w, button_w + margin * 2);
@@ -60,16 +65,17 @@ ULONG WinMessageBox(HWND, HWND, PCSZ text, PCSZ caption, ULONG, ULONG style) {
     auto* label = new Fl_Box(margin + (icon ? icon + margin : 0), margin, text_w, content_h);
     label->copy_label(shown_body.c_str());
     label->labelfont(dialog_font);
-    label->labelsize(dialog_font_size);
+    label->labelsize(dialog_font_size());
     label->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
     auto* ok = new Fl_Return_Button((width - button_w) / 2, height - margin - button_h, button_w,
                                     button_h, "OK");
     ok->labelfont(dialog_font);
-    ok->labelsize(dialog_font_size);
+    ok->labelsize(dialog_font_size());
     ok->callback(close_box, &done);
     window->end();
     window->callback(close_box, &done);
     window->set_modal();
+    window->icon(program_icon());
     window->position((screen_width() - width) / 2, (screen_height() - height) / 2);
     window->show();
     while (!done) Fl::wait(1e20);

@@ -44,11 +44,16 @@ struct MenuTemplate {
     std::size_t item_count;
 };
 
+// The program's icon, painted at the size asked for: size * size RGBA pixels (straight
+// alpha) from the top row down.
+using IconPainter = void (*)(int size, unsigned char* rgba);
+
 struct ResourceTable {
     const DialogTemplate* dialogs;
     std::size_t dialog_count;
     const MenuTemplate* menus;
     std::size_t menu_count;
+    IconPainter icon = nullptr;  // the windows carry no icon without one
 };
 
 // The resources bound into the running program; each program that creates dialogs or

@@ -63,7 +63,7 @@ protected:
     void draw() override {
         const int field_w = arrows_x() - x();
         draw_box(FL_DOWN_BOX, x(), y(), field_w, h(), FL_BACKGROUND2_COLOR);
-        fl_font(dialog_font, dialog_font_size);
+        fl_font(dialog_font, dialog_font_size());
         fl_color(FL_FOREGROUND_COLOR);
         const int dx = Fl::box_dx(FL_DOWN_BOX) + 2;
         const std::string shown = platform::cp850_for_display(value());
