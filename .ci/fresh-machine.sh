@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs inside a fresh root (Debian 12 or 13), in the clean clone: the README's first
 # command (set up and run vrz_os2 on drive C, which here is the small fresh root), then its
-# second (the whole test suite), then the everyday set-up's build and install. Fails if any
-# fails, if the first left no index of drive C, or if the everyday build left no pm-vrz.
+# second (the whole test suite), then, with --everyday, the everyday set-up's build and
+# install. Fails if any fails, if the first left no index of drive C, or if the everyday
+# build left no pm-vrz.
 set -uo pipefail
 echo "== $(. /etc/os-release && echo "$PRETTY_NAME"), $(nproc) processors"
 cd "$(dirname "$0")/.."
@@ -23,6 +24,7 @@ bash -c "${commands[1]}" </dev/null
 status=$?
 echo "-- tests: $((SECONDS - start)) s, exit $status"
 tests_status=$status
+[ "${1:-}" = --everyday ] || exit $tests_status
 
 # The everyday set-up after the quick start, in the same checkout: its build must bring
 # the GUI whatever the quick start left in the cache.
