@@ -101,15 +101,34 @@ DirHandle& DirHandle::operator=(DirHandle&& other) noexcept {
     return *this;
 }
 
+namespace {
+
+// Whether an open directory is the root of a mount (a bind mount of the same file
+// system, say). Where the kernel cannot tell, it is not.
+bool is_mount_root(int fd) {
+#ifdef STATX_ATTR_MOUNT_ROOT
+    struct statx stx;
+    return statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &stx) == 0 &&
+           (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) &&
+           (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+#else
+    (void)fd;
+    return false;
+#endif
+}
+
+}  // namespace
+
 // Takes an open directory's descriptor, when it is the directory of that inode number on
 // the file system of the directory it was opened from (device_ still the parent's). A
 // mount point lists the inode of the directory below the mount, so a directory of
-// another file system passes.
+// another file system, or the root of a mount of the same one, passes.
 bool DirHandle::adopt(int fd, std::uint64_t inode) {
     lacked_descriptor_ = fd < 0 && (errno == EMFILE || errno == ENFILE);
     if (fd < 0) return false;
     struct stat st;
-    if (fstat(fd, &st) != 0 || (inode != 0 && st.st_dev == device_ && st.st_ino != inode)) {
+    if (fstat(fd, &st) != 0 ||
+        (inode != 0 && st.st_dev == device_ && st.st_ino != inode && !is_mount_root(fd))) {
         ::close(fd);
         return false;
     }

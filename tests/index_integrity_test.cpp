@@ -454,6 +454,50 @@ TEST_F(IndexIntegrity, ARebuildSyncsTheIndexBeforeItReplacesTheOld) {
     EXPECT_NE(std::find(rename, calls.end(), "sync"), calls.end()) << "no sync after the rename";
 }
 
+// A root that the file-system table names as a mount point, with nothing mounted on it,
+// is the empty directory of a medium that is away: its index stays, as for a root that
+// cannot be opened. So does a root below such a mount point.
+TEST_F(IndexIntegrity, AnEmptyMountPointOfTheFileSystemTableKeepsItsIndex) {
+    tmp.mkdir("g/TOOLS");
+    ASSERT_EQ(vrz({"-rG"}).code, 1);
+    const std::string old_index = index("DRV_G.VRZ");
+    tmp.mkdir("g/left-behind");
+    const std::string fstab =
+        tmp.write("fstab", "# <file system> <mount point> <type> <options> <dump> <pass>\n"
+                           "UUID=1234-ABCD " +
+                               tmp.path() +
+                               "/g vfat noauto,user 0 0\n"
+                               "/dev/sdz1 none swap sw 0 0\n");
+    const std::pair<const char*, std::string> tables[] = {
+        {"the root", fstab},
+        {"above the root",
+         tmp.write("fstab-above", "LABEL=STICK " + tmp.path() + " ext4 defaults 0 2\n")},
+    };
+    for (const auto& [what, table] : tables) {
+        SCOPED_TRACE(what);
+        for (const char* program : {"vrz_os2", "vrz_dos"}) {
+            SCOPED_TRACE(program);
+            test::RunOptions options;
+            options.env = environment();
+            options.env.emplace_back("VRZ_FSTAB", table);
+            options.cwd = tmp.path() + "/c";
+            auto r = test::run(tmp.path() + "/prog/" + program, {"-rG"}, options);
+            EXPECT_EQ(r.code, 5);
+            EXPECT_EQ(r.err, framed(message_5 + "  (G:\\)"));
+            EXPECT_EQ(index("DRV_G.VRZ"), old_index);
+        }
+    }
+    // A table that names other places changes nothing.
+    test::RunOptions options;
+    options.env = environment();
+    options.env.emplace_back(
+        "VRZ_FSTAB", tmp.write("fstab-other", "/dev/sdz2 /media/other ext4 defaults 0 2\n"));
+    options.cwd = tmp.path() + "/c";
+    auto r = test::run(tmp.path() + "/prog/vrz_os2", {"-rG"}, options);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(index("DRV_G.VRZ"), old_index);
+}
+
 // An index with 2-byte offsets: each record (parent: index in the list, -1 for the
 // root) threaded into the chain of its name's first letter.
 struct Record {

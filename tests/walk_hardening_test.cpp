@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -101,6 +102,25 @@ TEST_F(WalkHardening, ADirectorySwappedForALinkIsNeverEntered) {
     neighbour.join();
     if (swaps == 0) GTEST_SKIP() << "renameat2 with RENAME_EXCHANGE is not supported here";
     EXPECT_EQ(followed, 0) << "of " << builds << " builds";
+}
+
+// A bind mount of the same file system lists the inode of the directory it covers, not
+// its own: it is still walked like any mount point. Needs the right to mount.
+TEST_F(WalkHardening, ABindMountOfTheSameFileSystemIsWalked) {
+    tmp.mkdir("e/x/sub");
+    tmp.mkdir("e/bound");
+    const std::string bound = tmp.path() + "/e/bound";
+    if (system(("mount --bind '" + tmp.path() + "/e/x' '" + bound + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot bind mount here";
+    for (int threads : {1, 4}) {
+        std::string index = rebuild(threads);
+        EXPECT_NE(index.find("bound"), std::string::npos);
+        // The name "sub" twice: below x and below the bind mount.
+        std::size_t first = index.find("sub");
+        ASSERT_NE(first, std::string::npos);
+        EXPECT_NE(index.find("sub", first + 1), std::string::npos) << threads;
+    }
+    EXPECT_EQ(system(("umount '" + bound + "'").c_str()), 0);
 }
 
 // A deep chain with side branches needs more descriptors than the limit lets a walk
