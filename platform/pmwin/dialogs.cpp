@@ -37,11 +37,10 @@ public:
             Fl_Widget* c = child(i);
             places_.push_back({c, {c->x(), c->y(), c->w(), c->h()}});
         }
+        grows_end_x_ = grows_->x() + grows_->w();
+        grows_end_y_ = grows_->y() + grows_->h();
         size_range(template_w_, template_h_);
     }
-    bool can_grow() const { return grows_ != nullptr; }
-    int template_w() const { return template_w_; }
-    int template_h() const { return template_h_; }
 
     void resize(int X, int Y, int W, int H) override {
         if (grows_) {
@@ -51,31 +50,20 @@ public:
         Fl_Double_Window::resize(X, Y, W, H);
         if (!grows_) return;
         const int dw = W - template_w_, dh = H - template_h_;
-        const int right = grows_x_end(), bottom = grows_y_end();
         for (const auto& [widget, r] : places_) {
             if (widget == grows_)
                 widget->resize(r.x, r.y, r.w + dw, r.h + dh);
             else
-                widget->resize(r.x + (r.x >= right ? dw : 0), r.y + (r.y >= bottom ? dh : 0), r.w,
-                               r.h);
+                widget->resize(r.x + (r.x >= grows_end_x_ ? dw : 0),
+                               r.y + (r.y >= grows_end_y_ ? dh : 0), r.w, r.h);
         }
         redraw();
     }
 
 private:
-    int grows_x_end() const {
-        for (const auto& [widget, r] : places_)
-            if (widget == grows_) return r.x + r.w;
-        return 0;
-    }
-    int grows_y_end() const {
-        for (const auto& [widget, r] : places_)
-            if (widget == grows_) return r.y + r.h;
-        return 0;
-    }
-
     int template_w_, template_h_;
     Fl_Widget* grows_ = nullptr;
+    int grows_end_x_ = 0, grows_end_y_ = 0;  // its right and bottom edges in the template
     std::vector<std::pair<Fl_Widget*, PixelRect>> places_;  // as the template made them
 };
 

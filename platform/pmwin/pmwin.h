@@ -9,11 +9,15 @@
 //   FCF_TITLEBAR    a dialog's frame gets its title
 //   FCF_MENU        creating the frame fails unless the resources hold the menu (no bar
 //                   is drawn: the one frame that asks for it is never shown)
-//   BS_DEFAULT      Enter presses the button
+//   BS_DEFAULT      Enter presses the button, unless another push button has the
+//                   focus: Enter presses the focused one
 //   LS_MULTIPLESEL, LS_EXTENDEDSEL  the list box lets several items be selected
 //   LS_HORZSCROLL   the list box scrolls sideways
 //   SPBS_JUSTLEFT   the spin button's text stands at the left
 //   MB_ICONHAND     the message box shows the critical icon
+// As on the desktop, a list box shows whole rows (its height is cut to them), and a
+// dialog that holds one can be made larger: the list takes the room. The font follows
+// the screen's resolution (Xft.dpi), and so do the dialog units.
 // Accepted and ignored: WS_CLIPSIBLINGS, WS_SAVEBITS, WS_GROUP, FS_DLGBORDER,
 // CS_SIZEREDRAW, FCF_SYSMENU, FCF_SIZEBORDER, FCF_TASKLIST, ES_AUTOSCROLL and ES_MARGIN
 // (an entry field always scrolls and has its margin), BS_PUSHBUTTON (every button is
