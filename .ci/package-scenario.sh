@@ -48,8 +48,9 @@ no_lintian_errors() {
 }
 check "lintian reports no error" no_lintian_errors
 
-# The tools the checks look through: man, desktop-file-validate, systemd's unit paths.
-apt-get install -y -qq --no-install-recommends man-db desktop-file-utils systemd \
+# The tools the checks look through: man, desktop-file-validate, systemd's unit paths,
+# and useradd (not part of a minimal Debian 13).
+apt-get install -y -qq --no-install-recommends man-db desktop-file-utils systemd passwd \
   >"$log/tools" 2>&1 || { cat "$log/tools"; echo "FAIL installing the check tools"; failed=$((failed + 1)); finish; }
 check "apt install ./dist/*.deb" apt-get install -y -qq ./dist/vrz_*.deb ./dist/pm-vrz_*.deb
 dpkg -L vrz pm-vrz >"$log/owned" 2>/dev/null
@@ -70,9 +71,10 @@ check "fish loads the functions on its own" \
 
 # Two users, each with the home as drive D and a private folder of distinctive names.
 for user in alice bob; do
-  useradd -m -s /bin/bash "$user"
-  as "$user" "mkdir -p ~/.config/vrz && echo \"D=\$HOME\" >~/.config/vrz/drives &&
-    mkdir -m 700 ~/${user}_vault_q7x && mkdir ~/${user}_vault_q7x/${user}_plans_q7x"
+  check "$user: a user with the home as drive D and a private folder" bash -c "
+    useradd -m -s /bin/bash $user && runuser -l $user -c '
+      mkdir -p ~/.config/vrz && echo \"D=\$HOME\" >~/.config/vrz/drives &&
+      mkdir -m 700 ~/${user}_vault_q7x && mkdir ~/${user}_vault_q7x/${user}_plans_q7x'"
 done
 for user in alice bob; do
   check "$user: vrz-update builds drives C and D" as "$user" vrz-update
@@ -105,6 +107,7 @@ for user in alice bob; do
 done
 no_private_names() {
   local index=/home/bob/.local/state/vrz/DRV_C.VRZ
+  [ -s "$index" ] || return 1
   ! grep -aq alice_plans_q7x "$index" || return 1
   # The folder's own name shows in the home's listing where the home is open to all.
   if [ "$(stat -c %A /home/alice | cut -c8-10)" = --- ]; then
