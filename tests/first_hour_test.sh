@@ -76,7 +76,7 @@ code=$?
 check "install-deps without root or sudo fails" "1" "$code"
 check "install-deps without root or sudo names the line to run as root" \
   "install-deps.sh: installing packages needs root, and sudo is not here. As root, run:
-  apt-get update && apt-get install --no-install-recommends g++ cmake make libfltk1.3-dev" "$out"
+  apt-get update && apt-get install --no-install-recommends g++ cmake make libfltk1.3-dev xdg-utils" "$out"
 check "install-deps without root or sudo runs no apt-get" "no" "$([ -e "$tmp/apt-get-ran" ] && echo yes || echo no)"
 
 # The README's set-up lines, as written there, on a new account whose home holds nothing.
@@ -85,14 +85,16 @@ mkdir -p "$home"
 readme_line() {  # a line of the README that begins with the text
   grep -m1 -F -- "$1" "$src/README.md" | sed 's/  *# .*$//'
 }
-for start in "echo '. ~/.local/share/vrz/vrz.sh' >> ~/.bashrc" "mkdir -p ~/.config/fish && echo"; do
+for start in "echo '. ~/.local/share/vrz/vrz.sh' >> ~/.bashrc"; do
   line=$(readme_line "$start")
   check "README line '$start' is there" yes "$([ -n "$line" ] && echo yes || echo no)"
   (cd "$home" && HOME="$home" bash -c "$line") || check "README line runs on a new account" "exit 0" "exit $?"
 done
 check "the bash start file sources vrz.sh" ". ~/.local/share/vrz/vrz.sh" "$(cat "$home/.bashrc")"
-check "the fish start file sources vrz.fish" "source ~/.local/share/vrz/vrz.fish" \
-  "$(cat "$home/.config/fish/config.fish")"
+# fish needs no line: an install below ~/.local puts vrz.fish where fish looks on its own.
+cmake --install "$build" --prefix "$home/.local" >/dev/null
+check "fish on a new account has vrz without a set-up line" yes \
+  "$(cd "$home" && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" fish -c 'functions -q vrz vrzd && echo yes' 2>&1)"
 grep -q -F 'mkdir -p ~/.config/vrz' "$src/README.md" || check "README makes ~/.config/vrz" yes no
 (HOME="$home" bash -c 'mkdir -p ~/.config/vrz && printf "C=-\nE=%s\n" "$0" >~/.config/vrz/drives' "$tmp/e")
 check "the drive table file of a new account is read" "E=$tmp/e" \
