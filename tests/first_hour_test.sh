@@ -91,8 +91,12 @@ for start in "echo '. ~/.local/share/vrz/vrz.sh' >> ~/.bashrc"; do
   (cd "$home" && HOME="$home" bash -c "$line") || check "README line runs on a new account" "exit 0" "exit $?"
 done
 check "the bash start file sources vrz.sh" ". ~/.local/share/vrz/vrz.sh" "$(cat "$home/.bashrc")"
-# fish needs no line: an install below ~/.local puts vrz.fish where fish looks on its own.
-cmake --install "$build" --prefix "$home/.local" >/dev/null
+# fish needs no line: an install below ~/.local puts vrz.fish where fish looks on its own
+# (install_layout checks the install puts it there; a second `cmake --install` of the
+# build here would overwrite the manifest that test uninstalls from).
+mkdir -p "$home/.local/share/fish/vendor_conf.d" "$home/.local/share/vrz"
+cp "$src/shell/vrz.fish" "$home/.local/share/fish/vendor_conf.d/"
+cp "$src/shell/vrz_complete.fish" "$home/.local/share/vrz/"
 check "fish on a new account has vrz without a set-up line" yes \
   "$(cd "$home" && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" fish -c 'functions -q vrz vrzd && echo yes' 2>&1)"
 grep -q -F 'mkdir -p ~/.config/vrz' "$src/README.md" || check "README makes ~/.config/vrz" yes no
