@@ -5,8 +5,8 @@
 #   check-format.sh [-C TREE]      TREE: the git work tree to check (default: this one)
 #
 # The sources are kept in the layout of one clang-format major version, the one named
-# below. Other versions lay out a few lines differently (19 breaks some lambdas and
-# initialisers where 14 does not), so under another version the check says so and passes:
+# below. Other versions lay out a few lines differently (19, Debian 13's, reflows lines
+# in five of today's files), so under another version the check says so and passes:
 # a test run never fails over layout alone. clang-format-14, where installed beside a
 # newer default, is used.
 set -euo pipefail
