@@ -2,7 +2,7 @@
 #pragma once
 #include "console/run_state.h"
 #include "database/dir_finder.h"
-#include "selectwin/console/screen_size.h"
+#include "selectwin/screen/screen_size.h"
 
 struct Edition {
     // The program's name, as --version gives it.

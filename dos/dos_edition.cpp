@@ -13,17 +13,17 @@
 #include <memory>
 #include <string>
 
+#include "cmd/dos_state.h"
 #include "console/messages.h"
 #include "database/db_file.h"
 #include "database/short_name.h"
 #include "dos/terminal_line.h"
 #include "platform/ascii_text.h"
 #include "platform/cd_hand_off.h"
-#include "platform/cmd/dos_state.h"
 #include "platform/output.h"
 #include "platform/process.h"
 #include "platform/volume.h"
-#include "selectwin/console/key_codes.h"
+#include "selectwin/screen/key_codes.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "platform/output.h"
 #include "platform/process.h"
 #include "platform/write_all.h"
-#include "selectwin/console/key_codes.h"
-#include "selectwin/console/terminal_key_decoder.h"
-#include "selectwin/console/terminal_modes.h"
+#include "selectwin/screen/key_codes.h"
+#include "selectwin/screen/terminal_key_decoder.h"
+#include "selectwin/screen/terminal_modes.h"
 
 namespace {
 

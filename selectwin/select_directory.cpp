@@ -6,8 +6,8 @@
 #include "platform/ascii_text.h"
 #include "platform/output.h"
 #include "platform/process.h"
-#include "selectwin/console/key_codes.h"
-#include "selectwin/console/terminal_console.h"
+#include "selectwin/screen/key_codes.h"
+#include "selectwin/screen/terminal_console.h"
 #include "selectwin/select_window.h"
 
 namespace {

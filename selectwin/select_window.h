@@ -4,8 +4,8 @@
 #include <memory>
 #include <string_view>
 
-#include "selectwin/console/console.h"
-#include "selectwin/console/screen_size.h"
+#include "selectwin/screen/console.h"
+#include "selectwin/screen/screen_size.h"
 
 class DoubleList;
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "cmd/dos_state.h"
 #include "dos/dos_edition.h"
-#include "platform/cmd/dos_state.h"
 #include "platform/volume.h"
 #include "scoped_env.h"
 #include "test_support.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "selectwin/console/terminal_key_decoder.h"
+#include "selectwin/screen/terminal_key_decoder.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "selectwin/console/key_codes.h"
-#include "selectwin/console/terminal_key_decoder.h"
+#include "selectwin/screen/key_codes.h"
+#include "selectwin/screen/terminal_key_decoder.h"
 
 namespace {
 

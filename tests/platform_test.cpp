@@ -9,7 +9,7 @@
 #include <map>
 #include <span>
 
-#include "platform/cmd/cd_script_runner.h"
+#include "cmd/cd_script_runner.h"
 #include "platform/dir_enum.h"
 #include "platform/drives.h"
 #include "platform/files.h"

@@ -1,7 +1,7 @@
-# The selection window and its console layer: the window cell for cell on the
+# The selection window and its screen layer: the window cell for cell on the
 # in-memory screen, the terminal's rows and keys, and the real terminal under tmux.
 vrz_layer_test(selectwin_test
-  SOURCES selectwin_test.cpp console_layer_test.cpp key_decoder_test.cpp
+  SOURCES selectwin_test.cpp screen_test.cpp key_decoder_test.cpp
   LIBS vrz_selectwin)
 
 # Shows the paths given to it in the terminal window and writes the chosen one to a file.
@@ -17,7 +17,7 @@ set_tests_properties(tmux_selectwin PROPERTIES TIMEOUT 300)
 # when that is clang, else with clang++ on the side (the decoder needs nothing else).
 set(key_decoder_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/key_decoder_fuzz.cpp
-  ${PROJECT_SOURCE_DIR}/selectwin/console/terminal_key_decoder.cpp)
+  ${PROJECT_SOURCE_DIR}/selectwin/screen/terminal_key_decoder.cpp)
 set(key_decoder_fuzz ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/key_decoder_fuzz)
 find_program(VRZ_CLANGXX NAMES clang++ clang++-16 clang++-15 clang++-14)
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -30,7 +30,7 @@ elseif(VRZ_CLANGXX)
     COMMAND ${VRZ_CLANGXX} -std=c++20 -g -O1 -Wall -Wextra
             -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
             -I${PROJECT_SOURCE_DIR} ${key_decoder_sources} -o ${key_decoder_fuzz}
-    DEPENDS ${key_decoder_sources} ${PROJECT_SOURCE_DIR}/selectwin/console/terminal_key_decoder.h
+    DEPENDS ${key_decoder_sources} ${PROJECT_SOURCE_DIR}/selectwin/screen/terminal_key_decoder.h
     COMMENT "Building the key decoder fuzzer with clang++")
   add_custom_target(key_decoder_fuzz ALL DEPENDS ${key_decoder_fuzz})
 else()

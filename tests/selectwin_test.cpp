@@ -12,9 +12,9 @@
 #include "database/double_list.h"
 #include "platform/output.h"
 #include "platform/process.h"
-#include "selectwin/console/key_codes.h"
-#include "selectwin/console/memory_console.h"
-#include "selectwin/console/terminal_row.h"
+#include "selectwin/screen/key_codes.h"
+#include "selectwin/screen/memory_console.h"
+#include "selectwin/screen/terminal_row.h"
 #include "selectwin/select_window.h"
 #include "test_support.h"
 

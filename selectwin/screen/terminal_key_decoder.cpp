@@ -1,5 +1,5 @@
 // The terminal key decoder: escape sequences to PC scan codes.
-#include "selectwin/console/terminal_key_decoder.h"
+#include "selectwin/screen/terminal_key_decoder.h"
 
 #include <array>
 

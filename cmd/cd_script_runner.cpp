@@ -1,10 +1,10 @@
 // Running a change-directory script on the DOS machine state.
-#include "platform/cmd/cd_script_runner.h"
+#include "cmd/cd_script_runner.h"
 
 #include <algorithm>
 
+#include "cmd/dos_state.h"
 #include "platform/ascii_text.h"
-#include "platform/cmd/dos_state.h"
 #include "platform/files.h"
 
 namespace platform {

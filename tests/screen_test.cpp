@@ -1,4 +1,4 @@
-// The console layer under the selection window: the cell operations (window, wrap,
+// The screen layer under the selection window: the cell operations (window, wrap,
 // scroll, insert line, colours, saving cells), the scripted keyboard, and what the
 // terminal backend sends for a line of cells.
 #include <gtest/gtest.h>
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "selectwin/console/cell_screen.h"
-#include "selectwin/console/key_codes.h"
-#include "selectwin/console/memory_console.h"
-#include "selectwin/console/terminal_row.h"
+#include "selectwin/screen/cell_screen.h"
+#include "selectwin/screen/key_codes.h"
+#include "selectwin/screen/memory_console.h"
+#include "selectwin/screen/terminal_row.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "cmd/cd_script_runner.h"
+#include "cmd/dos_state.h"
 #include "platform/ascii_text.h"
-#include "platform/cmd/cd_script_runner.h"
-#include "platform/cmd/dos_state.h"
 #include "platform/drives.h"
 #include "platform/exclusions.h"
 #include "platform/files.h"

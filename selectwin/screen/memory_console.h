@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "selectwin/console/cell_screen_console.h"
+#include "selectwin/screen/cell_screen_console.h"
 
 class MemoryConsole : public CellScreenConsole {
 public:

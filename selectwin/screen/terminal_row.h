@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "selectwin/console/cell_screen.h"
+#include "selectwin/screen/cell_screen.h"
 
 // The SGR sequence for a PC text attribute (high nibble background, low foreground);
 // 0x07, the attribute of a fresh screen, is the terminal's own default colours.

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "selectwin/console/cell_screen_console.h"
-#include "selectwin/console/screen_size.h"
+#include "selectwin/screen/cell_screen_console.h"
+#include "selectwin/screen/screen_size.h"
 
 class TerminalConsole : public CellScreenConsole {
 public:

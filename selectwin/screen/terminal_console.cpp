@@ -1,6 +1,6 @@
 // TerminalConsole: raw mode, the alternate screen, key input and the signals that must
 // leave the terminal as it was.
-#include "selectwin/console/terminal_console.h"
+#include "selectwin/screen/terminal_console.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,10 +15,10 @@
 
 #include "platform/process.h"
 #include "platform/write_all.h"
-#include "selectwin/console/key_codes.h"
-#include "selectwin/console/terminal_key_decoder.h"
-#include "selectwin/console/terminal_modes.h"
-#include "selectwin/console/terminal_row.h"
+#include "selectwin/screen/key_codes.h"
+#include "selectwin/screen/terminal_key_decoder.h"
+#include "selectwin/screen/terminal_modes.h"
+#include "selectwin/screen/terminal_row.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The DOS machine state file: reading, changing and writing it atomically.
-#include "platform/cmd/dos_state.h"
+#include "cmd/dos_state.h"
 
 #include <sys/stat.h>
 

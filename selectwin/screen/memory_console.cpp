@@ -1,7 +1,7 @@
 // MemoryConsole: the in-memory console with its scripted keyboard.
-#include "selectwin/console/memory_console.h"
+#include "selectwin/screen/memory_console.h"
 
-#include "selectwin/console/key_codes.h"
+#include "selectwin/screen/key_codes.h"
 
 void MemoryConsole::press(int key_code) {
     if (key_code >= key::extended) {

@@ -1,5 +1,5 @@
 // Rendering a line of cells for a UTF-8 terminal.
-#include "selectwin/console/terminal_row.h"
+#include "selectwin/screen/terminal_row.h"
 
 #include <string_view>
 

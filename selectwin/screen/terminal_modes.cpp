@@ -1,5 +1,5 @@
 // Terminal modes and signal endings shared by the terminal backends.
-#include "selectwin/console/terminal_modes.h"
+#include "selectwin/screen/terminal_modes.h"
 
 #include <cerrno>
 #include <iterator>

@@ -1,5 +1,5 @@
 // CellScreen: the console operations on an array of cells.
-#include "selectwin/console/cell_screen.h"
+#include "selectwin/screen/cell_screen.h"
 
 #include <algorithm>
 #include <utility>

@@ -2,8 +2,8 @@
 // Both backends draw this way; each adds how keys are read, and the terminal backend how
 // the cells are shown.
 #pragma once
-#include "selectwin/console/cell_screen.h"
-#include "selectwin/console/console.h"
+#include "selectwin/screen/cell_screen.h"
+#include "selectwin/screen/console.h"
 
 class CellScreenConsole : public Console {
 public:

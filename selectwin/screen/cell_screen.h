@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "selectwin/console/console.h"
+#include "selectwin/screen/console.h"
 
 struct Cell {
     unsigned char byte = ' ';
