@@ -28,7 +28,8 @@ public:
     void walk(std::string_view path, mwb_element* parent);
 
     // The threads a walk reads directories on (VRZ_WALK_THREADS, else every processor
-    // the process may use); a malformed setting ends the run with message 12.
+    // the process may use and at least 32); a malformed setting ends the run with
+    // message 12.
     int walk_threads();
 
     // Total name length + 5 x directory count + 59, over every drive walked in this run.

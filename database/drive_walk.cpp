@@ -339,9 +339,11 @@ WalkTally walk_drive(Mehrwegbaum& tree, mwb_element* parent, const std::string& 
     mwb_element* top = parent ? parent : &tree.root();
     // Every thread holds at most two descriptors of its own at once (a directory it opens
     // and, on the way down from the top, the one above it); the rest, less a reserve for
-    // the program, are for read directories to keep.
-    long spare =
-        platform::raise_descriptor_limit() - platform::open_descriptor_count() - 16 - 3L * threads;
+    // the program, are for read directories to keep. A thread the limit leaves no room for
+    // would only wait for another's descriptors, so there are no more threads than that.
+    const long room = platform::raise_descriptor_limit() - platform::open_descriptor_count() - 16;
+    threads = static_cast<int>(std::clamp(room / 3, 1L, long{std::max(threads, 1)}));
+    long spare = room - 3L * threads;
     int budget = static_cast<int>(std::clamp(spare, 0L, long{INT_MAX}));
     Walker walker(tree, top, host, platform::has_system_mounts_below(host), budget);
     std::vector<WalkTally> tallies(threads > 1 ? threads : 1);

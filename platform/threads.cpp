@@ -5,6 +5,7 @@
 #include <sched.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/environment.h"
@@ -12,6 +13,13 @@
 namespace platform {
 
 static_assert(sizeof(sigset_t) <= 128, "SignalsHeld keeps a sigset_t");
+
+// A directory that is not cached is read from the disk while its thread waits, and a
+// disk (a solid-state one most of all) answers many requests at once: with as many
+// threads as processors, a walk of a cold drive keeps it idle most of the time. Threads
+// that wait cost nothing when the directories are cached, where the processors set the
+// pace whatever the count; so the walk keeps this many requests in flight at least.
+constexpr int requests_a_disk_keeps_busy = 32;
 
 int usable_processors() {
     cpu_set_t set;
@@ -25,7 +33,7 @@ WalkThreads walk_threads() {
     WalkThreads result;
     auto setting = env("VRZ_WALK_THREADS");
     if (!setting || setting->empty()) {
-        result.count = usable_processors();
+        result.count = std::max(usable_processors(), requests_a_disk_keeps_busy);
         return result;
     }
     int count = 0;

@@ -9,7 +9,9 @@ namespace platform {
 int usable_processors();
 
 // The threads a walk of a drive reads directories on: VRZ_WALK_THREADS (a number from 1 to
-// 256) when it is set and not empty, else usable_processors(). `malformed` holds the
+// 256) when it is set and not empty, else usable_processors() or 32, whichever is more
+// (enough requests in flight to keep a disk busy while directories are not cached). The
+// walk takes fewer where the descriptor limit leaves no room for them. `malformed` holds the
 // setting when it is not such a number; the count is then 1.
 struct WalkThreads {
     int count = 1;

@@ -28,12 +28,14 @@ protected:
         fs::permissions(tmp.path() + "/prog/vrz_os2", fs::perms::owner_all);
         drives = test::drive_table({{'E', tmp.path() + "/e"}, {'P', tmp.path() + "/prog"}});
     }
-    // Rebuilds drive E on `threads` threads, with the descriptor limit (soft and hard)
-    // set to `limit` when it is not 0; the index written.
+    // Rebuilds drive E on `threads` threads (0: as many as the program takes unless told),
+    // with the descriptor limit (soft and hard) set to `limit` when it is not 0; the index
+    // written.
     std::string rebuild(int threads, int limit = 0) {
         test::RunOptions options;
-        options.env = {
-            {"VRZ_DRIVES", drives}, {"LANG", "C"}, {"VRZ_WALK_THREADS", std::to_string(threads)}};
+        options.env = {{"VRZ_DRIVES", drives},
+                       {"LANG", "C"},
+                       {"VRZ_WALK_THREADS", threads ? std::to_string(threads) : ""}};
         options.cwd = tmp.path();
         std::string ulimit = limit ? "ulimit -n " + std::to_string(limit) + " && " : "";
         auto r = test::run("/usr/bin/timeout",
@@ -124,12 +126,13 @@ TEST_F(WalkHardening, ABindMountOfTheSameFileSystemIsWalked) {
 }
 
 // A deep chain with side branches needs more descriptors than the limit lets a walk
-// hold: the index is still the same as without the limit, on one thread and several.
+// hold: the index is still the same as without the limit, on one thread and several,
+// and on more threads than the limit leaves two descriptors each for.
 TEST_F(WalkHardening, TheIndexIsTheSameUnderATightDescriptorLimit) {
     make_chain(80, 2);
     const std::string unlimited = rebuild(1);
     ASSERT_NE(unlimited.find("side1_79"), std::string::npos);
-    for (int threads : {1, 2, 8}) {
+    for (int threads : {1, 2, 8, 64, 0}) {
         SCOPED_TRACE(threads);
         EXPECT_EQ(rebuild(threads, 40), unlimited);
         EXPECT_EQ(rebuild(threads), unlimited);

@@ -302,12 +302,12 @@ TEST_F(WalkThreads, TheSettingTakesANumberFromOneTo256) {
                             std::string(c.value) + "\\)\n$");
         }
     }
-    // Unset or empty: every processor the process may use.
+    // Unset or empty: every processor the process may use, and at least 32.
     env.set("VRZ_WALK_THREADS", "");
     DirFinder finder;
     cpu_set_t set;
     ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
-    EXPECT_EQ(finder.walk_threads(), CPU_COUNT(&set));
+    EXPECT_EQ(finder.walk_threads(), std::max(CPU_COUNT(&set), 32));
 }
 
 // The drive table file's exclusions: the walk leaves those directories out on every number
