@@ -2,14 +2,19 @@
 // building a database: counts the directories the finder would take (names not
 // beginning with a dot), descending through descriptors opened relative to the parent.
 //
-//   vrz_bare_walk DIR [THREADS]
+//   vrz_bare_walk [-l] DIR [THREADS]
 //
 // With one thread (the default) it recurses; with more, the threads share one list of
 // open directory handles: each takes one, reads it whole, opens its subdirectories and
-// puts them on the list.
+// puts them on the list. Without -l it reads every directory. With -l it keeps the
+// build's leaf rule: a subdirectory whose link count is 2 (on the top directory's file
+// system, when that is ext2/3/4, XFS or tmpfs, which count a directory's links as 2 plus
+// its subdirectories) is counted but neither opened nor read.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -19,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -33,9 +39,37 @@ struct linux_dirent64 {
     char d_name[];
 };
 
+// The leaf rule as the build keeps it: usable on the top directory's file system alone,
+// and only where that counts a directory's links as 2 plus its subdirectories.
+struct LeafRule {
+    bool usable = false;
+    dev_t device = 0;
+
+    bool is_leaf(int dir, const char* name) const {
+        struct stat st;
+        return usable && fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
+               st.st_nlink == 2 && st.st_dev == device;
+    }
+};
+
+LeafRule leaf_rule_for(int top) {
+    constexpr unsigned long ext2_3_4 = 0xEF53, xfs = 0x58465342, tmpfs = 0x01021994;
+    LeafRule rule;
+    struct statfs fs;
+    struct stat st;
+    if (fstatfs(top, &fs) != 0 || fstat(top, &st) != 0) return rule;
+    const auto type = static_cast<unsigned long>(fs.f_type);
+    rule.usable = type == ext2_3_4 || type == xfs || type == tmpfs;
+    rule.device = st.st_dev;
+    return rule;
+}
+
+LeafRule leaves;  // never usable without -l
+
 // Reads the directory whole, SIZE bytes at a time into BUFFER (8-aligned), and calls
-// ON_SUBDIRECTORY(descriptor) for each subdirectory the finder takes, with its descriptor
-// opened relative to DIR or -1 where it could not be opened. Returns how many it met.
+// ON_SUBDIRECTORY(descriptor) for each subdirectory the finder takes that is to be read,
+// with its descriptor opened relative to DIR or -1 where it could not be opened. Returns
+// how many subdirectories it met, leaves included.
 template <typename Callback>
 long read_directory(int dir, char* buffer, std::size_t size, Callback on_subdirectory) {
     long count = 0;
@@ -47,6 +81,7 @@ long read_directory(int dir, char* buffer, std::size_t size, Callback on_subdire
             pos += e->d_reclen;
             if (e->d_type != DT_DIR || e->d_name[0] == '.') continue;
             ++count;
+            if (leaves.is_leaf(dir, e->d_name)) continue;
             on_subdirectory(openat(dir, e->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         }
     }
@@ -110,9 +145,15 @@ void worker(Shared& shared) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* program = argv[0];
+    bool leaf_rule = argc > 1 && std::strcmp(argv[1], "-l") == 0;
+    if (leaf_rule) {
+        --argc;
+        ++argv;
+    }
     int threads = argc == 3 ? std::atoi(argv[2]) : 1;
     if ((argc != 2 && argc != 3) || threads < 1) {
-        std::fprintf(stderr, "usage: %s DIR [THREADS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [-l] DIR [THREADS]\n", program);
         return 2;
     }
     // A wide directory keeps a descriptor open for each of its subdirectories.
@@ -127,6 +168,7 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
+    if (leaf_rule) leaves = leaf_rule_for(top);
     long count = 0;
     if (threads == 1) {
         count = walk(top);
@@ -143,7 +185,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "some directories could not be opened\n");
     }
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("%ld directories, %.3f s, %d thread%s\n", count, took.count(), threads,
-                threads == 1 ? "" : "s");
+    std::printf("%ld directories, %.3f s, %d thread%s%s\n", count, took.count(), threads,
+                threads == 1 ? "" : "s",
+                !leaf_rule      ? ""
+                : leaves.usable ? ", leaves not read"
+                                : ", every directory read: no link counts here");
     return 0;
 }

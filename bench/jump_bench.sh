@@ -3,13 +3,17 @@
 # of shell/vrz.sh: vrz_os2, which hands its change-directory script to cmd, then cd)
 # against `vrz_os2 -p=/dev/null` with the same text on the same index. Both run from one
 # bash, in alternating rounds, so that both pay the same process starts and a busy
-# machine slows both. A figure, not a test: nothing here fails on a slow result.
+# machine slows both. A figure, not a test: nothing here fails on a slow result. The last
+# line is a row of the jump table of bench/RESULTS.md.
 #
-#   bench/jump_bench.sh [-b BUILD_DIR] [-w WORK_DIR] [-n JUMPS] [-r ROUNDS] [SIZE]
+#   bench/jump_bench.sh [-b BUILD_DIR] [-w WORK_DIR] [-d RUNTIME_DIR] [-n JUMPS] [-r ROUNDS]
+#                       [SIZE]
 #
 #   SIZE   directories in the tree: 20k, 200k, 1m or a plain number (default 200k)
 #   -b     build directory with bin/vrz_os2, bin/cmd and bin/vrz_make_tree (default build)
 #   -w     where trees are kept for later runs (default $VRZ_BENCH_DIR or /tmp/vrz-bench)
+#   -d     where the function keeps its files, as XDG_RUNTIME_DIR (default: a tmpfs, as a
+#          login session has; a directory on a disk shows what a session without one pays)
 #   -n     jumps (and searches) per round (default 100); -r rounds (default 7)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,13 +21,15 @@ build=build
 work=${VRZ_BENCH_DIR:-/tmp/vrz-bench}
 jumps=100
 rounds=7
-while getopts "b:w:n:r:" option; do
+runtime_base=""
+while getopts "b:w:d:n:r:" option; do
   case $option in
     b) build=$OPTARG ;;
     w) work=$OPTARG ;;
+    d) runtime_base=$OPTARG ;;
     n) jumps=$OPTARG ;;
     r) rounds=$OPTARG ;;
-    *) sed -n '2,15p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,20p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -39,11 +45,15 @@ mkdir -p "$programs"
 cp "$bin/vrz_os2" "$bin/cmd" "$programs/"
 # The function keeps its files under XDG_RUNTIME_DIR, which a login session has on a
 # tmpfs (/run/user/UID); /dev/shm stands in for it where there is no session, and the
-# work directory where there is no tmpfs at all.
+# work directory where there is no tmpfs at all; -d names another.
+if [ -n "$runtime_base" ] && { [ ! -d "$runtime_base" ] || [ ! -w "$runtime_base" ]; }; then
+  echo "-d: $runtime_base is no directory this user may write" >&2
+  exit 2
+fi
 base=$work
-for candidate in "${XDG_RUNTIME_DIR-}" /dev/shm; do
+for candidate in "$runtime_base" "${XDG_RUNTIME_DIR-}" /dev/shm; do
   if [ -n "$candidate" ] && [ -d "$candidate" ] && [ -w "$candidate" ] &&
-     [ "$(stat -f -c %T "$candidate")" = tmpfs ]; then
+     { [ "$candidate" = "$runtime_base" ] || [ "$(stat -f -c %T "$candidate")" = tmpfs ]; }; then
     base=$candidate
     break
   fi
@@ -91,4 +101,6 @@ awk -v s="$(column 1)" -v j="$(column 2)" -v sc="$(column 3)" -v jc="$(column 4)
   printf "                                wall      processor\n"
   printf "vrz_os2 -p=/dev/null (search)   %6.2f ms %6.2f ms\n", s / 1000, sc / 1000
   printf "vrz in bash (jump)              %6.2f ms %6.2f ms\n", j / 1000, jc / 1000
-  printf "jump / search                   %6.2f    %6.2f     (target: 1.5 or less)\n", j / s, (sc > 0 ? jc / sc : 0) }'
+  printf "jump / search                   %6.2f    %6.2f     (target: 1.5 or less)\n", j / s, (sc > 0 ? jc / sc : 0)
+  printf "\nRESULTS.md: directories | search, wall | jump, wall | jump / search | jump / search, processor time\n"
+  printf "| %d | %.2f | %.2f | %.2f | %.2f |\n", n, s / 1000, j / 1000, j / s, (sc > 0 ? jc / sc : 0) }'

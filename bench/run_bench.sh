@@ -4,7 +4,8 @@
 # table. Figures, not a test: nothing here fails on a slow result.
 #
 #   bench/run_bench.sh [-b BUILD_DIR] [-o RESULTS.md] [-w WORK_DIR] [-p VRZ_OS2]
-#                      [-r BUILD_REPS] [-s SEARCH_REPS] [-c COLD_REPS] [-j] [SIZE...]
+#                      [-r BUILD_REPS] [-s SEARCH_REPS] [-c COLD_REPS] [-t "THREADS..."]
+#                      [-j] [SIZE...]
 #
 #   SIZE         directories the finder takes: 20k, 200k, 1m or a plain number
 #                (default: 20k 200k 1m)
@@ -16,7 +17,9 @@
 #   -p           another vrz_os2 to measure, e.g. an older build (default: BUILD_DIR's)
 #   -r, -s       repetitions of each build and of each search (default 5 and 21)
 #   -c           repetitions of each cold run in the threads table (default 3; 0: none)
-#   -j           only the threads table (bare walk and build on 1 and 2 threads)
+#   -t           the fixed thread counts of the threads table (default "2 8 32 64";
+#                2 is always measured)
+#   -j           only the threads table
 #
 # Peers, each on the same tree: a minimal single-threaded getdents64 walk of our own
 # (vrz_bare_walk: what reading every directory costs; the build opens only directories
@@ -26,11 +29,18 @@
 # indexes. Runs of vrz_os2 and its peers alternate, so that a busy machine slows both.
 # Every figure is the median of its runs; the peak memory is the largest ru_maxrss.
 #
-# Threads: the bare walk and the build on 1 and 2 threads (VRZ_WALK_THREADS), warm and
-# cold. A cold run starts after `sync` and `echo 3 > /proc/sys/vm/drop_caches`; where the
-# machine does not allow that, the table says so and has no cold rows. The database
-# written on 1, 2 and 8 threads must be the same, byte for byte.
+# Threads: the build with its default thread count (no VRZ_WALK_THREADS), and the build,
+# the bare walk and the bare walk with the build's leaf rule (vrz_bare_walk -l: a
+# directory whose link count says it has no subdirectories is not read) on 2 threads and
+# on each count of -t, warm and cold, all runs of a round in turn. A cold run starts after
+# `sync` and `echo 3 > /proc/sys/vm/drop_caches`; where the machine does not allow that,
+# the table says so and has no cold figures. The default is set against the fastest bare
+# walk with the leaf rule (cold), the build on 2 threads and the bare walk with the leaf
+# rule on 2 threads (warm); the memory of every build against the empty footprint; the
+# database written on 1, 2, 8 and 64 threads must be the same, byte for byte.
 set -euo pipefail
+# The default thread count is measured as a user gets it.
+unset VRZ_WALK_THREADS
 
 here=$(cd "$(dirname "$0")" && pwd)
 build=build
@@ -40,8 +50,9 @@ program=""
 build_reps=5
 search_reps=21
 cold_reps=3
+thread_counts="2 8 32 64"
 threads_only=0
-while getopts "b:o:w:p:r:s:c:j" option; do
+while getopts "b:o:w:p:r:s:c:t:j" option; do
   case $option in
     b) build=$OPTARG ;;
     o) output=$OPTARG ;;
@@ -50,11 +61,20 @@ while getopts "b:o:w:p:r:s:c:j" option; do
     r) build_reps=$OPTARG ;;
     s) search_reps=$OPTARG ;;
     c) cold_reps=$OPTARG ;;
+    t) thread_counts=$OPTARG ;;
     j) threads_only=1 ;;
-    *) sed -n '2,24p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,22p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
+# 2 always, then the counts asked for, each once, smallest first.
+counts=()
+for count in 2 $thread_counts; do
+  [[ $count =~ ^[1-9][0-9]*$ ]] || { echo "-t: \"$count\" is no thread count" >&2; exit 2; }
+  counts+=("$count")
+done
+read -r -a counts <<<"$(printf '%s\n' "${counts[@]}" | sort -n -u | tr '\n' ' ')"
+largest_count=${counts[-1]}
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(20k 200k 1m)
 
@@ -91,6 +111,12 @@ fixed() { awk -v v="$1" -v d="$2" 'BEGIN { if (v == "nan" || v == "") print "n/a
 # afterwards times[<name>] holds one "<ms> <peak kB> <CPU ms>" line per run. alternate_cold
 # starts every run with empty caches.
 declare -A times
+# command_of NAME WORDS...: makes the array NAME hold the command WORDS, for the above.
+command_of() {
+  local -n words=$1
+  shift
+  words=("$@")
+}
 alternate() { run_rounds warm "$@"; }
 alternate_cold() { run_rounds cold "$@"; }
 run_rounds() {
@@ -118,6 +144,18 @@ ms_of() { printf '%s' "${times[$1]}" | awk 'NF { print $1 }' | median; }
 kb_of() { printf '%s' "${times[$1]}" | awk 'NF { print $2 }' | largest; }
 cpu_of() { printf '%s' "${times[$1]}" | awk 'NF { print $3 }' | median; }
 
+# The threads table's figures of the size at hand, by run name: median ms warm and cold,
+# largest peak kB of both.
+declare -A warm_ms cold_ms peak_kb
+# What the build adds per directory to the empty footprint: bytes, of the run named.
+per_dir() { awk -v a="${peak_kb[$1]}" -v e="$empty_kb" -v n="$n" 'BEGIN { printf "%.0f", (a - e) * 1024 / n }'; }
+# The fastest bare walk with the leaf rule in FIGURES (warm_ms or cold_ms): "<ms> <threads>".
+fastest_leaf_walk() {
+  local -n figures=$1
+  local threads
+  for threads in "${counts[@]}"; do echo "${figures[leaf_$threads]} $threads"; done | sort -g | head -n 1
+}
+
 # The empty footprint: vrz_os2 -rE over a drive without directories.
 mkdir -p "$work/empty-drive" "$work/program-empty"
 cp "$program" "$work/program-empty/vrz_os2"
@@ -138,6 +176,7 @@ else
 fi
 
 thread_rows=""
+thread_ratio_rows=""
 thread_target_rows=""
 uptime_before=$(uptime)
 build_rows=""
@@ -153,36 +192,72 @@ for size in "${sizes[@]}"; do
   export VRZ_DRIVES="E=$tree"
   echo "== $n directories"
 
-  # Threads: the same databases on 1, 2 and 8 threads, then the timings side by side.
+  # Threads: the same database on 1, 2, 8 and 64 threads, then the timings side by side.
   same=yes
   VRZ_WALK_THREADS=1 "$programs/vrz_os2" -rE >/dev/null || true
   cp "$programs/DRV_E.VRZ" "$work/threads-1-$n.vrz"
-  for threads in 2 8; do
+  for threads in 2 8 64; do
     VRZ_WALK_THREADS=$threads "$programs/vrz_os2" -rE >/dev/null || true
     cmp -s "$programs/DRV_E.VRZ" "$work/threads-1-$n.vrz" || { same=no; echo "the database on $threads threads differs" >&2; }
   done
   rm -f "$work/threads-1-$n.vrz"
-  bare_1=("$bin/vrz_bare_walk" "$tree" 1)
-  bare_2=("$bin/vrz_bare_walk" "$tree" 2)
-  build_1=(env VRZ_WALK_THREADS=1 "$programs/vrz_os2" -rE)
-  build_2=(env VRZ_WALK_THREADS=2 "$programs/vrz_os2" -rE)
-  alternate "$build_reps" bare_1 bare_2 build_1 build_2
-  for name in bare_1 bare_2 build_1 build_2; do declare "warm_$name=$(ms_of $name)"; done
-  kb_1=$(kb_of build_1)
-  kb_2=$(kb_of build_2)
-  per_dir_2=$(awk -v a="$kb_2" -v e="$empty_kb" -v n="$n" 'BEGIN { printf "%.0f", (a - e) * 1024 / n }')
-  thread_rows+="| $n | warm | $(fixed "$warm_bare_1" 1) | $(fixed "$warm_bare_2" 1) | $(fixed "$warm_build_1" 1) | $(fixed "$warm_build_2" 1) | $(ratio "$warm_build_2" "$warm_bare_1") | $(ratio "$warm_build_2" "$warm_bare_2") | $(ratio "$warm_bare_2" "$warm_bare_1") | $kb_1 / $kb_2 | $same |"$'\n'
-  thread_target_rows+="| $n | warm: build on 2 threads ≤ 0.6 × bare walk on 1 | $(ratio "$warm_build_2" "$warm_bare_1") | $(verdict "$(ratio "$warm_build_2" "$warm_bare_1")" 0.60) |"$'\n'
-  thread_target_rows+="| $n | build memory on 2 threads ≤ 100 bytes per directory above empty | $per_dir_2 | $(verdict "$per_dir_2" 100) |"$'\n'
-  thread_target_rows+="| $n | database the same on 1, 2 and 8 threads | $same | $([ $same = yes ] && echo met || echo "not met") |"$'\n'
+  build_default=("$programs/vrz_os2" -rE)
+  runs=(build_default)
+  for threads in "${counts[@]}"; do
+    command_of "build_$threads" env VRZ_WALK_THREADS="$threads" "$programs/vrz_os2" -rE
+    command_of "bare_$threads" "$bin/vrz_bare_walk" "$tree" "$threads"
+    command_of "leaf_$threads" "$bin/vrz_bare_walk" -l "$tree" "$threads"
+    runs+=("build_$threads" "bare_$threads" "leaf_$threads")
+  done
+  warm_ms=() cold_ms=() peak_kb=()
+  alternate "$build_reps" "${runs[@]}"
+  for name in "${runs[@]}"; do
+    warm_ms[$name]=$(ms_of "$name")
+    peak_kb[$name]=$(kb_of "$name")
+    cold_ms[$name]=nan
+  done
   if [ $can_drop = 1 ]; then
-    alternate_cold "$cold_reps" bare_1 bare_2 build_1 build_2
-    for name in bare_1 bare_2 build_1 build_2; do declare "cold_$name=$(ms_of $name)"; done
-    thread_rows+="| $n | cold | $(fixed "$cold_bare_1" 1) | $(fixed "$cold_bare_2" 1) | $(fixed "$cold_build_1" 1) | $(fixed "$cold_build_2" 1) | $(ratio "$cold_build_2" "$cold_bare_1") | $(ratio "$cold_build_2" "$cold_bare_2") | $(ratio "$cold_bare_2" "$cold_bare_1") | | |"$'\n'
-    thread_target_rows+="| $n | cold: build on 2 threads ≤ 1.15 × bare walk on 2 | $(ratio "$cold_build_2" "$cold_bare_2") | $(verdict "$(ratio "$cold_build_2" "$cold_bare_2")" 1.15) |"$'\n'
+    alternate_cold "$cold_reps" "${runs[@]}"
+    for name in "${runs[@]}"; do
+      cold_ms[$name]=$(ms_of "$name")
+      peak_kb[$name]=$(printf '%s\n%s\n' "${peak_kb[$name]}" "$(kb_of "$name")" | largest)
+    done
     # Warm again for what follows.
     "$programs/vrz_os2" -rE >/dev/null || true
   fi
+  read -r best_warm best_warm_threads <<<"$(fastest_leaf_walk warm_ms)"
+  read -r best_cold best_cold_threads <<<"$(fastest_leaf_walk cold_ms)"
+  memory_worst=0
+  memory_worst_of=""
+  for name in build_default "${counts[@]/#/build_}"; do
+    bytes=$(per_dir "$name")
+    label=${name#build_}
+    [ "$label" = default ] || label="$label threads"
+    thread_rows+="| $n | build | ${name#build_} | $(fixed "${warm_ms[$name]}" 1) | $(fixed "${cold_ms[$name]}" 1) | ${peak_kb[$name]} | $bytes |"$'\n'
+    if [ "$bytes" -gt "$memory_worst" ] || [ -z "$memory_worst_of" ]; then
+      memory_worst=$bytes
+      memory_worst_of=$label
+    fi
+  done
+  for threads in "${counts[@]}"; do
+    thread_rows+="| $n | bare walk | $threads | $(fixed "${warm_ms[bare_$threads]}" 1) | $(fixed "${cold_ms[bare_$threads]}" 1) | | |"$'\n'
+  done
+  for threads in "${counts[@]}"; do
+    thread_rows+="| $n | bare walk, leaf rule | $threads | $(fixed "${warm_ms[leaf_$threads]}" 1) | $(fixed "${cold_ms[leaf_$threads]}" 1) | | |"$'\n'
+  done
+  warm_best=$(ratio "${warm_ms[build_default]}" "$best_warm")
+  cold_best=$(ratio "${cold_ms[build_default]}" "$best_cold")
+  warm_build_2=$(ratio "${warm_ms[build_default]}" "${warm_ms[build_2]}")
+  warm_leaf_2=$(ratio "${warm_ms[build_default]}" "${warm_ms[leaf_2]}")
+  thread_ratio_rows+="| $n | warm | $warm_best ($best_warm_threads) | $warm_build_2 | $warm_leaf_2 | $(per_dir build_default) / $(per_dir "build_$largest_count") | $same |"$'\n'
+  if [ $can_drop = 1 ]; then
+    thread_ratio_rows+="| $n | cold | $cold_best ($best_cold_threads) | $(ratio "${cold_ms[build_default]}" "${cold_ms[build_2]}") | $(ratio "${cold_ms[build_default]}" "${cold_ms[leaf_2]}") | | |"$'\n'
+    thread_target_rows+="| $n | cold: default ≤ 1.15 × fastest bare walk with the leaf rule ($best_cold_threads threads) | $cold_best | $(verdict "$cold_best" 1.15) |"$'\n'
+  fi
+  thread_target_rows+="| $n | warm: default ≤ 1.05 × build on 2 threads | $warm_build_2 | $(verdict "$warm_build_2" 1.05) |"$'\n'
+  thread_target_rows+="| $n | warm: default ≤ 1.15 × bare walk with the leaf rule on 2 threads | $warm_leaf_2 | $(verdict "$warm_leaf_2" 1.15) |"$'\n'
+  thread_target_rows+="| $n | build memory ≤ 100 bytes per directory above empty, every thread count (largest: $memory_worst_of) | $memory_worst | $(verdict "$memory_worst" 100) |"$'\n'
+  thread_target_rows+="| $n | database the same on 1, 2, 8 and 64 threads | $same | $([ $same = yes ] && echo met || echo "not met") |"$'\n'
   [ $threads_only = 1 ] && continue
 
   # The directories vrz_os2 takes: every one below the root whose name and whose
@@ -275,13 +350,19 @@ plocate_version=n/a
 threads_section() {
   echo "## Threads"
   echo
-  echo "The bare walk (\`vrz_bare_walk TREE THREADS\`: one shared list of open directory handles, each thread reading whole directories) and the build (\`VRZ_WALK_THREADS=THREADS vrz_os2 -rE\`) on 1 and 2 threads, medians of $build_reps warm and $cold_reps cold runs, run in turn; $drop_note. Peak kB of the build on 1 / 2 threads. Same: the database written on 1, 2 and 8 threads is identical byte for byte."
+  echo "The build with its default thread count (\`vrz_os2 -rE\`, no \`VRZ_WALK_THREADS\`; this machine has $(nproc) usable processors) and with a fixed count (\`VRZ_WALK_THREADS=THREADS vrz_os2 -rE\`), beside the bare walk (\`vrz_bare_walk TREE THREADS\`: one shared list of open directory handles, each thread reading whole directories), which reads every directory, and the bare walk with the build's leaf rule (\`vrz_bare_walk -l\`), which, as the build does, reads no directory whose link count says it has no subdirectories. Medians of $build_reps warm and $cold_reps cold runs in milliseconds, all runs of a round in turn; $drop_note. Peak kB: the largest of the warm and cold runs; bytes per directory: what it adds to the $empty_kb kB of a build over a drive without directories."
   echo
   echo "Load: \`uptime\` before: $uptime_before; after: $(uptime)."
   echo
-  echo "| directories | caches | bare walk, 1 thread | bare walk, 2 threads | build, 1 thread | build, 2 threads | build 2 / bare 1 | build 2 / bare 2 | bare 2 / bare 1 | peak kB 1 / 2 | same |"
-  echo "|---|---|---|---|---|---|---|---|---|---|---|"
+  echo "| directories | run | threads | warm | cold | peak kB | bytes per directory above empty |"
+  echo "|---|---|---|---|---|---|---|"
   printf '%s' "$thread_rows"
+  echo
+  echo "The default against the fastest bare walk with the leaf rule (its thread count in brackets), against the build on 2 threads and against the bare walk with the leaf rule on 2 threads; bytes per directory above empty of the default and of the build on $largest_count threads; same: the database written on 1, 2, 8 and 64 threads is identical byte for byte."
+  echo
+  echo "| directories | caches | default / fastest bare walk, leaf rule | default / build on 2 | default / bare walk on 2, leaf rule | bytes per directory, default / $largest_count threads | same |"
+  echo "|---|---|---|---|---|---|---|"
+  printf '%s' "$thread_ratio_rows"
   echo
   echo "| directories | target | figure | |"
   echo "|---|---|---|---|"

@@ -25,12 +25,14 @@ void write_cd_script(RunState& state, const char* path) {
     text += ":\r\n";
 
     // Written beside the old script and renamed over it, so that a caller never runs half
-    // a script and a failed run leaves the old one as it was.
+    // a script and a failed run leaves the old one as it was. Not synced: the caller runs
+    // it at once, and after a crash no one would; a sync would make every jump wait for
+    // the disk where the script's directory is not on a tmpfs.
     platform::AtomicFile file;
     if (file.create(script) != platform::FileStatus::ok) fatal_error(10, script.c_str());
     if (file.file().write(text.data(), text.size()) != static_cast<long>(text.size())) {
         file.abandon();  // fatal_error ends the process without running destructors
         fatal_error(6, script.c_str());
     }
-    if (!file.commit()) fatal_error(10, script.c_str());
+    if (!file.commit(platform::AtomicFile::Sync::none)) fatal_error(10, script.c_str());
 }

@@ -80,10 +80,10 @@ FileStatus AtomicFile::create_host(const std::string& host, ReadOnlyTarget read_
     return FileStatus::ok;
 }
 
-bool AtomicFile::commit() {
+bool AtomicFile::commit(Sync sync) {
     if (temp_host_.empty()) return false;
     // The new file reaches the disk before it replaces the old one.
-    if (fsync(file_.descriptor()) != 0) {
+    if (sync == Sync::to_disk && fsync(file_.descriptor()) != 0) {
         abandon();
         return false;
     }
@@ -95,6 +95,7 @@ bool AtomicFile::commit() {
     }
     file_.close();
     temp_host_.clear();
+    if (sync == Sync::none) return true;
     // And the rename does, too.
     std::string directory, name;
     split(target_host_, directory, name);

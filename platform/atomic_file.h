@@ -5,7 +5,8 @@
 // exclusively with mode 0600 (whatever the umask: an index names directories that others
 // may not be allowed to see): two writers of one target never share a file, and the one
 // that renames last wins with a whole file of its own. The file is synced before the
-// rename and its directory after it, so that a crash leaves the old file or the new one.
+// rename and its directory after it, so that a crash leaves the old file or the new one;
+// a file of no use after a crash may skip both syncs, which on a disk cost milliseconds.
 //
 // A writer holds an exclusive flock on its file for as long as it writes. A writer that
 // is killed leaves its file behind, and the lock goes with the process: the next writer
@@ -25,6 +26,9 @@ public:
     // Whether a read-only target refuses the new file, as opening it for writing would,
     // or is replaced like any other.
     enum class ReadOnlyTarget { refuse, replace };
+    // Whether commit waits for the disk: `none` for a file read at once and of no use
+    // after a crash, such as the change-directory script of a jump.
+    enum class Sync { to_disk, none };
 
     AtomicFile() = default;
     AtomicFile(const AtomicFile&) = delete;
@@ -42,9 +46,9 @@ public:
     File& file() { return file_; }
     // The host path of the file being written; empty when there is none.
     const std::string& temporary() const { return temp_host_; }
-    // Syncs, closes and renames the file over the target, then syncs the directory;
-    // false (and the file removed) on failure.
-    bool commit();
+    // Syncs, closes and renames the file over the target, then syncs the directory (with
+    // Sync::none, the rename alone); false (and the file removed) on failure.
+    bool commit(Sync sync = Sync::to_disk);
     // Closes and removes the temporary file.
     void abandon();
 

@@ -454,6 +454,35 @@ TEST_F(IndexIntegrity, ARebuildSyncsTheIndexBeforeItReplacesTheOld) {
     EXPECT_NE(std::find(rename, calls.end(), "sync"), calls.end()) << "no sync after the rename";
 }
 
+// The change-directory script of a jump is renamed into place whole, but not synced: it
+// is run at once and of no use after a crash, and a sync would make every jump wait for
+// the disk.
+TEST_F(IndexIntegrity, AJumpRenamesItsScriptIntoPlaceWithoutWaitingForTheDisk) {
+    if (system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+    tmp.mkdir("e/TOOLS");
+    ASSERT_EQ(vrz({"-rE"}).code, 1);
+    const std::string trace = tmp.path() + "/trace";
+    test::RunOptions options;
+    options.env = environment();
+    options.cwd = tmp.path() + "/c";
+    auto r = test::run("/usr/bin/strace",
+                       {"-f", "-o", trace, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2",
+                        tmp.path() + "/prog/vrz_os2", "E:tools"},
+                       options);
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::ifstream in(trace);
+    std::string line;
+    bool renamed = false;
+    while (std::getline(in, line)) {
+        EXPECT_EQ(line.find("sync("), std::string::npos) << line;
+        if (line.find("rename") != std::string::npos &&
+            line.find("vrz_temp.cmd\"") != std::string::npos)
+            renamed = true;
+    }
+    EXPECT_TRUE(renamed) << "no rename onto the script";
+    EXPECT_NE(test::read_file(tmp.path() + "/prog/vrz_temp.cmd").find("TOOLS"), std::string::npos);
+}
+
 // A root that the file-system table names as a mount point, with nothing mounted on it,
 // is the empty directory of a medium that is away: its index stays, as for a root that
 // cannot be opened. So does a root below such a mount point.
