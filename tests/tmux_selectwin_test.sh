@@ -82,9 +82,11 @@ scenario_enter() {
     check "the third line" "$pad│C:\\DREI                       │" "$(line enter 13)"
     check "the frame bottom" "$bottom" "$(line enter 14)"
     check "the lines above the window are blank" "" "$(screen enter | sed -n 1,9p | tr -d '\n')"
-    check "the alternate screen with the cursor hidden" "cursor=0 alternate=1" "$(state enter | cut -d' ' -f2-)"
+    check "the alternate screen with the cursor hidden" \
+        "cursor=0 alternate=1" "$(state enter | cut -d' ' -f2-)"
     check "the first entry highlighted" 0 "$(status_of highlighted enter 11 'C:\EINS' )"
-    check "the other entries in black on light grey" 0 "$(status_of grep -qF $'\e[30m\e[47m│C:\\ZWEI' <<<"$(coloured_line enter 12)")"
+    check "the other entries in black on light grey" \
+        0 "$(status_of grep -qF $'\e[30m\e[47m│C:\\ZWEI' <<<"$(coloured_line enter 12)")"
     tm send-keys -t enter Down
     check "Down moves the highlight" 0 "$(status_of wait_until 5 highlighted enter 12 'C:\ZWEI')"
     check "the old line is normal again" 0 "$(status_of not_highlighted enter 11)"
@@ -107,7 +109,8 @@ scenario_cancel() {
         check "$way: Abbruch durch Benutzer" "Abbruch durch Benutzer" "$(result "$way" ERR)"
         check "$way: nothing chosen" 0 "$(status_of test ! -e "$work/$way/RESULT")"
         check "$way: the terminal is as before" 0 "$(status_of restored "$way")"
-        check "$way: its modes as before" 0 "$(status_of cmp -s "$work/$way/MODES.before" "$work/$way/MODES.after")"
+        check "$way: its modes as before" \
+            0 "$(status_of cmp -s "$work/$way/MODES.before" "$work/$way/MODES.after")"
     done
 }
 
@@ -134,9 +137,11 @@ scenario_signals() {
         open_window "$signal"; check "$signal: the window opens" 0 $?
         kill -"$signal" "$(result "$signal" PID)"
         check "SIG$signal ends the driver" 0 "$(status_of finished "$signal")"
-        check "SIG$signal: ended by the signal" "$((128 + $(kill -l "$signal")))" "$(result "$signal" CODE)"
+        check "SIG$signal: ended by the signal" \
+            "$((128 + $(kill -l "$signal")))" "$(result "$signal" CODE)"
         check "SIG$signal: the terminal is as before" 0 "$(status_of restored "$signal")"
-        check "SIG$signal: its modes as before" 0 "$(status_of cmp -s "$work/$signal/MODES.before" "$work/$signal/MODES.after")"
+        check "SIG$signal: its modes as before" \
+            0 "$(status_of cmp -s "$work/$signal/MODES.before" "$work/$signal/MODES.after")"
     done
 }
 
@@ -171,7 +176,8 @@ scenario_sizes() {
         make_list "$name" 'C:\EINS' 'C:\ZWEI' 'C:\DREI'
         if [ "$option" = terminal ]; then start "$name" "$height"; else start "$name" "$height" "$option"; fi
         open_window "$name"; check "$name: the window opens" 0 $?
-        check "$name: frame top on line $frame_line of $height" "$top" "$(line "$name" "$frame_line")"
+        check "$name: frame top on line $frame_line of $height" \
+            "$top" "$(line "$name" "$frame_line")"
         tm send-keys -t "$name" Enter
         check "$name: Enter ends the driver" 0 "$(status_of finished "$name")"
     done
@@ -187,7 +193,8 @@ scenario_suspend() {
     wait_until 10 shows suspend '$'
     tm send-keys -t suspend -l "sh -c 'echo \$\$ >PID; exec \"\$0\" \"\$@\"' '$driver' RESULT -f LIST"
     tm send-keys -t suspend Enter
-    check "suspend: the window opens" 0 "$(status_of wait_until 10 shows suspend 'Verzeichnisauswahl')"
+    check "suspend: the window opens" \
+        0 "$(status_of wait_until 10 shows suspend 'Verzeichnisauswahl')"
     tm send-keys -t suspend Down C-z
     check "Ctrl-Z: the window stays" 0 "$(status_of wait_until 5 highlighted suspend 12 'C:\ZWEI')"
     sleep 0.3
@@ -196,13 +203,17 @@ scenario_suspend() {
     kill -TSTP "$(cat "$work/suspend/PID")"
     check "SIGTSTP stops the driver" 0 "$(status_of wait_until 10 shows suspend 'Stopped')"
     check "stopped: the window is gone" 0 "$(status_of eval '! shows suspend Verzeichnisauswahl')"
-    check "stopped: the normal screen with its cursor" "cursor=1 alternate=0" "$(state suspend | cut -d' ' -f2-)"
+    check "stopped: the normal screen with its cursor" \
+        "cursor=1 alternate=0" "$(state suspend | cut -d' ' -f2-)"
     tm send-keys -t suspend fg Enter
-    check "fg brings the window back" 0 "$(status_of wait_until 10 shows suspend 'Verzeichnisauswahl')"
-    check "resumed: the frame redrawn" 0 "$(status_of wait_until 5 eval 'equals "$(line suspend 10)" "$top"')"
+    check "fg brings the window back" \
+        0 "$(status_of wait_until 10 shows suspend 'Verzeichnisauswahl')"
+    check "resumed: the frame redrawn" \
+        0 "$(status_of wait_until 5 eval 'equals "$(line suspend 10)" "$top"')"
     check "resumed: the list redrawn" "$pad│C:\\ZWEI                       │" "$(line suspend 12)"
     tm send-keys -t suspend Down Enter
-    check "resumed: Down and Enter choose" 0 "$(status_of wait_until 10 eval 'equals "$(result suspend RESULT)" "C:\\DREI"')"
+    check "resumed: Down and Enter choose" \
+        0 "$(status_of wait_until 10 eval 'equals "$(result suspend RESULT)" "C:\\DREI"')"
 }
 
 # Panes smaller than the window: it shrinks to fit. Every line stays within the pane,
@@ -240,13 +251,15 @@ scenario_small_panes() {
         before_state=$(state "$name")
         touch "$work/$name/GO"
         check "$size: the window opens" 0 "$(status_of wait_until 10 shows "$name" 'E:\')"
-        check "$size: every line within the pane, no stray glyph" 0 "$(status_of fits_pane "$name" "$width")"
+        check "$size: every line within the pane, no stray glyph" \
+            0 "$(status_of fits_pane "$name" "$width")"
         if [ "$width" -ge 20 ] && [ "$height" -ge 5 ]; then
             check "$size: the frame's corners" 0 "$(status_of corners "$name")"
             check "$size: the title" 0 "$(status_of shows "$name" 'Verzeichnisauswahl')"
         fi
         tm send-keys -t "$name" End Down
-        check "$size: Down moves the highlight" 0 "$(status_of wait_until 5 eval "screen '$name' | grep -q 'lang'")"
+        check "$size: Down moves the highlight" \
+            0 "$(status_of wait_until 5 eval "screen '$name' | grep -q 'lang'")"
         check "$size: still within the pane" 0 "$(status_of fits_pane "$name" "$width")"
         tm send-keys -t "$name" Enter
         check "$size: Enter ends the driver" 0 "$(status_of finished "$name")"
@@ -267,11 +280,13 @@ scenario_resize() {
     check "resize: Down Down" 0 "$(status_of wait_until 5 highlighted resize 13 'C:\DREI')"
     at80=$(screen resize)
     tm resize-window -t resize -x 50 -y 25
-    check "resize: redrawn at 50 columns" 0 "$(status_of wait_until 5 eval "screen resize | grep -q '^┌─.*─┐\$' && [ \"\$(screen resize | grep '^┌' | wc -m)\" -eq 51 ]")"
+    check "resize: redrawn at 50 columns" \
+        0 "$(status_of wait_until 5 eval "screen resize | grep -q '^┌─.*─┐\$' && [ \"\$(screen resize | grep '^┌' | wc -m)\" -eq 51 ]")"
     check "resize: within 50 columns, no stray glyph" 0 "$(status_of fits_pane resize 50)"
     check "resize: the highlight on its entry" 0 "$(status_of highlighted resize 13 'C:\DREI')"
     tm resize-window -t resize -x 80 -y 25
-    check "resize: back at 80 columns as before" 0 "$(status_of wait_until 5 eval 'equals "$(screen resize)" "$at80"')"
+    check "resize: back at 80 columns as before" \
+        0 "$(status_of wait_until 5 eval 'equals "$(screen resize)" "$at80"')"
     tm send-keys -t resize Enter
     check "resize: Enter chooses" 0 "$(status_of finished resize)"
     check "resize: the third entry" 'C:\DREI' "$(result resize RESULT)"

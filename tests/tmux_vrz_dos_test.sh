@@ -50,15 +50,20 @@ scenario_question_yes() {
     for key in J y; do
         cp "$work/os2_e" "$work/prog/DRV_E.VRZ"
         run "$key" 25 -rE
-        check "$key: the question shows" 0 "$(status_of wait_until 10 shows "$key" 'Fortfahren ?  [J/N]  N')"
-        check "$key: its first line" 0 "$(status_of shows "$key" 'Eine Datenbank für Laufwerk E: existiert und enthält lange Namen !')"
+        check "$key: the question shows" \
+            0 "$(status_of wait_until 10 shows "$key" 'Fortfahren ?  [J/N]  N')"
+        check "$key: its first line" \
+            0 "$(status_of shows "$key" 'Eine Datenbank für Laufwerk E: existiert und enthält lange Namen !')"
         asked=$(line_of "$key" 'Fortfahren')
         check "$key: the cursor stands on the N" "21 $((asked - 1))" "$(cursor "$key")"
         tm send-keys -t "$key" "$key"
         check "$key: exit code 1 (builds only)" 1 "$(code "$key")"
-        check "$key: the key shows over the N" 0 "$(status_of shows "$key" "Fortfahren ?  [J/N]  $key")"
-        check "$key: the build goes on" 0 "$(status_of shows "$key" 'Aktualisiere Datenbank für Laufwerk E ....')"
-        check "$key: it follows on the next line" "$((asked + 1))" "$(line_of "$key" 'Aktualisiere')"
+        check "$key: the key shows over the N" \
+            0 "$(status_of shows "$key" "Fortfahren ?  [J/N]  $key")"
+        check "$key: the build goes on" \
+            0 "$(status_of shows "$key" 'Aktualisiere Datenbank für Laufwerk E ....')"
+        check "$key: it follows on the next line" \
+            "$((asked + 1))" "$(line_of "$key" 'Aktualisiere')"
         check "$key: the new file has the bit 0" 00 "$(header "$work/prog/DRV_E.VRZ")"
         check "$key: nothing on standard error" "" "$(cat "$work/$key/ERR")"
     done
@@ -68,11 +73,13 @@ scenario_question_no() {
     for key in N Enter Escape C-c; do
         cp "$work/os2_e" "$work/prog/DRV_E.VRZ"
         run "no-$key" 25 -rE
-        check "$key: the question shows" 0 "$(status_of wait_until 10 shows "no-$key" 'Fortfahren ?  [J/N]  N')"
+        check "$key: the question shows" \
+            0 "$(status_of wait_until 10 shows "no-$key" 'Fortfahren ?  [J/N]  N')"
         tm send-keys -t "no-$key" "$key"
         check "$key: exit code 1" 1 "$(code "no-$key")"
         check "$key: Abbruch durch Benutzer" "Abbruch durch Benutzer" "$(cat "$work/no-$key/ERR")"
-        check "$key: the file is unchanged" 0 "$(status_of cmp -s "$work/os2_e" "$work/prog/DRV_E.VRZ")"
+        check "$key: the file is unchanged" \
+            0 "$(status_of cmp -s "$work/os2_e" "$work/prog/DRV_E.VRZ")"
         check "$key: no build was announced" 0 "$(status_of lacks "no-$key" 'Aktualisiere')"
     done
     check "N: it shows where it was typed" 0 "$(status_of shows no-N 'Fortfahren ?  [J/N]  N')"
@@ -82,14 +89,16 @@ scenario_question_no() {
 scenario_ctrl_z() {
     cp "$work/os2_e" "$work/prog/DRV_E.VRZ"
     run ctrl-z 25 -rE
-    check "Ctrl-Z: the question shows" 0 "$(status_of wait_until 10 shows ctrl-z 'Fortfahren ?  [J/N]  N')"
+    check "Ctrl-Z: the question shows" \
+        0 "$(status_of wait_until 10 shows ctrl-z 'Fortfahren ?  [J/N]  N')"
     tm send-keys -t ctrl-z C-z
     sleep 0.5
     check "Ctrl-Z: still waiting" 0 "$(status_of test ! -e "$work/ctrl-z/CODE")"
     check "Ctrl-Z: nothing shows over the N" 0 "$(status_of shows ctrl-z 'Fortfahren ?  [J/N]  N')"
     tm send-keys -t ctrl-z J
     check "Ctrl-Z: then J goes on, exit code 1 (builds only)" 1 "$(code ctrl-z)"
-    check "Ctrl-Z: the build went on" 0 "$(status_of shows ctrl-z 'Aktualisiere Datenbank für Laufwerk E ....')"
+    check "Ctrl-Z: the build went on" \
+        0 "$(status_of shows ctrl-z 'Aktualisiere Datenbank für Laufwerk E ....')"
 }
 
 # A signal while the question waits: the terminal's modes back, then the signal's end.
@@ -101,11 +110,14 @@ scenario_signals() {
         tm new-session -d -s "$name" -x 80 -y 25 -c "$work/$name" sh -c \
             "stty -g >MODES.before; sh -c 'echo \$\$ >PID; exec \"\$0\" -rE' '$work/prog/vrz_dos';
              echo \$? >CODE.tmp; stty -g >MODES.after; mv CODE.tmp CODE; exec sleep 600"
-        check "$signal: the question shows" 0 "$(status_of wait_until 10 shows "$name" 'Fortfahren ?  [J/N]  N')"
+        check "$signal: the question shows" \
+            0 "$(status_of wait_until 10 shows "$name" 'Fortfahren ?  [J/N]  N')"
         kill -"$signal" "$(cat "$work/$name/PID")"
         check "$signal: ended by the signal" "$((128 + $(kill -l "$signal")))" "$(code "$name")"
-        check "$signal: the modes as before" 0 "$(status_of cmp -s "$work/$name/MODES.before" "$work/$name/MODES.after")"
-        check "$signal: the file is unchanged" 0 "$(status_of cmp -s "$work/os2_e" "$work/prog/DRV_E.VRZ")"
+        check "$signal: the modes as before" \
+            0 "$(status_of cmp -s "$work/$name/MODES.before" "$work/$name/MODES.after")"
+        check "$signal: the file is unchanged" \
+            0 "$(status_of cmp -s "$work/os2_e" "$work/prog/DRV_E.VRZ")"
     done
 }
 
@@ -121,13 +133,17 @@ scenario_piped() {
         tm new-session -d -s "$name" -x 80 -y 25 -c "$work/$name" sh -c \
             "$feed | '$work/prog/vrz_dos' -rE 2>ERR; echo \$? >CODE; exec sleep 600"
         check "$name: exit code 1" 1 "$(code "$name")"
-        check "$name: the answer shows over the N" 0 "$(status_of shows "$name" "Fortfahren ?  [J/N]  $answer")"
+        check "$name: the answer shows over the N" \
+            0 "$(status_of shows "$name" "Fortfahren ?  [J/N]  $answer")"
         if [ "$answer" = J ]; then
-            check "$name: the build goes on" 0 "$(status_of shows "$name" 'Aktualisiere Datenbank für Laufwerk E ....')"
+            check "$name: the build goes on" \
+                0 "$(status_of shows "$name" 'Aktualisiere Datenbank für Laufwerk E ....')"
             check "$name: the new file has the bit 0" 00 "$(header "$work/prog/DRV_E.VRZ")"
         else
-            check "$name: Abbruch durch Benutzer" "Abbruch durch Benutzer" "$(cat "$work/$name/ERR")"
-            check "$name: the file is unchanged" 0 "$(status_of cmp -s "$work/os2_e" "$work/prog/DRV_E.VRZ")"
+            check "$name: Abbruch durch Benutzer" \
+                "Abbruch durch Benutzer" "$(cat "$work/$name/ERR")"
+            check "$name: the file is unchanged" \
+                0 "$(status_of cmp -s "$work/os2_e" "$work/prog/DRV_E.VRZ")"
         fi
     done
 }
@@ -139,7 +155,8 @@ scenario_two_drives() {
     check "two: E is asked first" 0 "$(status_of wait_until 10 shows two 'Laufwerk E: existiert')"
     tm send-keys -t two j
     check "two: then F" 0 "$(status_of wait_until 10 shows two 'Laufwerk F: existiert')"
-    check "two: E was rebuilt before F was asked" 0 "$(status_of shows two 'Aktualisiere Datenbank für Laufwerk E')"
+    check "two: E was rebuilt before F was asked" \
+        0 "$(status_of shows two 'Aktualisiere Datenbank für Laufwerk E')"
     tm send-keys -t two n
     check "two: exit code 1" 1 "$(code two)"
     check "two: E has the bit 0" 00 "$(header "$work/prog/DRV_E.VRZ")"
@@ -160,14 +177,16 @@ scenario_window() {
     tm send-keys -t window Down Enter
     check "window: exit code 0" 0 "$(code window)"
     check "window: the terminal is as before" 0 "$(status_of wait_until 5 as_before window)"
-    check "window: the state holds the second match" 0 "$(status_of grep -qxF -- "$second" "$VRZ_DOS_STATE")"
+    check "window: the state holds the second match" \
+        0 "$(status_of grep -qxF -- "$second" "$VRZ_DOS_STATE")"
     check "window: and its drive" "E:" "$(sed -n 2p "$VRZ_DOS_STATE")"
 }
 
 scenario_window_esc() {
     rm -f "$VRZ_DOS_STATE"
     run window-esc 40 E:tool
-    check "Esc: the frame shows" 0 "$(status_of wait_until 10 shows window-esc 'Verzeichnisauswahl')"
+    check "Esc: the frame shows" \
+        0 "$(status_of wait_until 10 shows window-esc 'Verzeichnisauswahl')"
     tm send-keys -t window-esc Escape
     check "Esc: exit code 1" 1 "$(code window-esc)"
     check "Esc: no state written" 0 "$(status_of test ! -e "$VRZ_DOS_STATE")"

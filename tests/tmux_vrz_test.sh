@@ -41,7 +41,8 @@ scenario_enter() {
     check "its frame stays in line" "$(chars 'E:\tools')" "$(chars 'E:\tool über')"
     tm send-keys -t enter Down Enter
     check "Down and Enter end with exit code 0" 0 "$(code enter)"
-    check "the script holds the second path" "CD \"$second\""$'\r' "$(sed -n 3p "$work/prog/vrz_temp.cmd")"
+    check "the script holds the second path" \
+        "CD \"$second\""$'\r' "$(sed -n 3p "$work/prog/vrz_temp.cmd")"
     check "the terminal is as before" 0 "$(status_of wait_until 5 as_before enter)"
     rm -f "$work/prog/vrz_temp.cmd"
 }
@@ -73,11 +74,13 @@ EOF
     tm new-session -d -s script -x 80 -y 25 -c "$work/script" \
         sh -c "'$work/caller.sh' >OUT 2>ERR; echo \$? >CODE; exec sleep 600"
     touch "$work/script/GO"
-    check "script: the framed list shows" 0 "$(status_of wait_until 10 shows script 'Verzeichnisauswahl')"
+    check "script: the framed list shows" \
+        0 "$(status_of wait_until 10 shows script 'Verzeichnisauswahl')"
     tm send-keys -t script Down C-c
     check "script: it ends with its last command's code" 0 "$(code script)"
     check "script: Abbruch durch Benutzer" "Abbruch durch Benutzer" "$(cat "$work/script/ERR")"
-    check "script: vrz_os2 ended with 1, then the script went on" $'code 1\nafter' "$(cat "$work/script/OUT")"
+    check "script: vrz_os2 ended with 1, then the script went on" \
+        $'code 1\nafter' "$(cat "$work/script/OUT")"
 }
 
 # The vrz function in interactive bash, zsh and fish: Ctrl-Z in the window does
@@ -99,16 +102,20 @@ scenario_functions() {
         sleep 1
         tm send-keys -t "$name" -l "source '$functions'; vrz E:tool"
         tm send-keys -t "$name" Enter
-        check "$sh: the framed list shows" 0 "$(status_of wait_until 10 shows "$name" 'Verzeichnisauswahl')"
+        check "$sh: the framed list shows" \
+            0 "$(status_of wait_until 10 shows "$name" 'Verzeichnisauswahl')"
         tm send-keys -t "$name" C-z
         sleep 0.5
         check "$sh: Ctrl-Z stops nothing" 0 "$(status_of shows "$name" 'Verzeichnisauswahl')"
         tm send-keys -t "$name" Down Enter
-        check "$sh: the window closes" 0 "$(status_of wait_until 10 eval "! shows '$name' Verzeichnisauswahl")"
+        check "$sh: the window closes" \
+            0 "$(status_of wait_until 10 eval "! shows '$name' Verzeichnisauswahl")"
         tm send-keys -t "$name" -l "pwd >'$work/$name/PWD'"
         tm send-keys -t "$name" Enter
-        check "$sh: the shell stands in the second match" 0 "$(status_of wait_until 10 eval 'equals "$(cat "$work/$name/PWD" 2>/dev/null)" "$second_host"')"
-        check "$sh: no job was stopped" 0 "$(status_of eval "! screen '$name' | grep -qi -e stopped -e suspended")"
+        check "$sh: the shell stands in the second match" \
+            0 "$(status_of wait_until 10 eval 'equals "$(cat "$work/$name/PWD" 2>/dev/null)" "$second_host"')"
+        check "$sh: no job was stopped" \
+            0 "$(status_of eval "! screen '$name' | grep -qi -e stopped -e suspended")"
     done
 }
 
