@@ -9,6 +9,7 @@
 #include "cmd/dos_state.h"
 #include "dos/dos_edition.h"
 #include "platform/volume.h"
+#include "programs_fixture.h"
 #include "scoped_env.h"
 #include "test_support.h"
 
@@ -113,27 +114,20 @@ TEST_F(MachineState, SavedAtomicallyIntoNewDirectories) {
 // Drives C, E and F map to folders of a scratch directory; both editions and cmd run from
 // copies in their own folder (drive P), so their database files stay in the test, and
 // the machine state goes to a file of the test.
-class DosRun : public ::testing::Test {
+class DosRun : public test::ProgramsAndDrives {
 protected:
     void SetUp() override {
-        for (const char* d : {"c/work", "e", "f", "prog"}) tmp.mkdir(d);
-        for (const char* program : {"vrz_dos", "vrz_os2", "cmd"}) {
-            fs::copy_file(test::bin(program), tmp.path() + "/prog/" + program);
-            fs::permissions(tmp.path() + "/prog/" + program, fs::perms::owner_all);
-        }
-        drives = test::drive_table({{'C', tmp.path() + "/c"},
-                                    {'E', tmp.path() + "/e"},
-                                    {'F', tmp.path() + "/f"},
-                                    {'P', tmp.path() + "/prog"}});
+        copy_programs({"vrz_dos", "vrz_os2", "cmd"});
+        map_drives({{'C', "c"}, {'E', "e"}, {'F', "f"}, {'P', "prog"}});
+        tmp.mkdir("c/work");
         state_file = tmp.path() + "/state/vrz/dos-state";
     }
     test::RunOutput run(const std::string& program, const std::vector<std::string>& args,
                         const std::string& cwd = "c/work", const std::string& input = "") {
-        test::RunOptions options;
+        test::RunOptions options = options_in(cwd);
         options.stdin_bytes = input;
-        options.env = {{"VRZ_DRIVES", drives}, {"LANG", "C"}, {"VRZ_DOS_STATE", state_file}};
-        options.cwd = tmp.path() + "/" + cwd;
-        return test::run(tmp.path() + "/prog/" + program, args, options);
+        options.env.emplace_back("VRZ_DOS_STATE", state_file);
+        return run_program(program, args, options);
     }
     test::RunOutput dos(const std::vector<std::string>& args, const std::string& cwd = "c/work") {
         return run("vrz_dos", args, cwd);
@@ -162,8 +156,6 @@ protected:
     }
     std::string header(char drive) const { return database(drive).substr(0, 1); }
 
-    test::TempDir tmp;
-    std::string drives;
     std::string state_file;
 };
 

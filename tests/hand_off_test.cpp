@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "programs_fixture.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -15,17 +16,13 @@ namespace {
 
 // Drive E is a scratch folder; the programs and cmd run from copies in their own folder
 // (drive P), which holds the indexes; the current directory is a folder of its own.
-class HandOff : public ::testing::Test {
+class HandOff : public test::ProgramsAndDrives {
 protected:
     void SetUp() override {
+        copy_programs({"vrz_os2", "vrz_dos", "cmd"});
+        map_drives({{'E', "e"}, {'P', "prog"}});
         tmp.mkdir("e/TOOLS");
         tmp.mkdir("cwd");
-        tmp.mkdir("prog");
-        for (const char* program : {"vrz_os2", "vrz_dos", "cmd"}) {
-            fs::copy_file(test::bin(program), tmp.path() + "/prog/" + program);
-            fs::permissions(tmp.path() + "/prog/" + program, fs::perms::owner_all);
-        }
-        drives = test::drive_table({{'E', tmp.path() + "/e"}, {'P', tmp.path() + "/prog"}});
         auto r = run("vrz_os2 -rE");
         EXPECT_EQ(r.code, 1) << r.err;
     }
@@ -33,20 +30,14 @@ protected:
     // first on PATH and no other place that holds a cmd.
     test::RunOutput run(const std::string& line,
                         std::vector<std::pair<std::string, std::string>> env = {}) {
-        test::RunOptions options;
-        options.env = {{"VRZ_DRIVES", drives},
-                       {"LANG", "C"},
-                       {"PATH", tmp.path() + "/prog:/usr/bin:/bin"},
-                       {"TMP", tmp.mkdir("tmp")},
-                       {"VRZ_DOS_STATE", tmp.path() + "/dos-state"}};
+        test::RunOptions options = options_in("cwd");
+        options.env.insert(options.env.end(), {{"PATH", tmp.path() + "/prog:/usr/bin:/bin"},
+                                               {"TMP", tmp.mkdir("tmp")},
+                                               {"VRZ_DOS_STATE", tmp.path() + "/dos-state"}});
         options.env.insert(options.env.end(), env.begin(), env.end());
         options.unset = {"COMSPEC", "VRZ_CD_FD"};
-        options.cwd = tmp.path() + "/cwd";
         return test::run("/usr/bin/timeout", {"-s", "KILL", "20", "/bin/sh", "-c", line}, options);
     }
-
-    test::TempDir tmp;
-    std::string drives;
 };
 
 // VRZ_CD_FD exported by mistake, naming a descriptor that is open on something else: the

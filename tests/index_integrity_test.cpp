@@ -18,6 +18,7 @@
 #include <functional>
 #include <thread>
 
+#include "programs_fixture.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -32,21 +33,11 @@ const std::string message_7 = framed("Datei - Lesezugriff schlug fehl");
 // Drives C, E and G map to folders of a scratch directory; the programs run from copies
 // in their own folder (drive P), which holds the indexes, and from a second folder
 // (drive A) for indexes built alone.
-class IndexIntegrity : public ::testing::Test {
+class IndexIntegrity : public test::ProgramsAndDrives {
 protected:
     void SetUp() override {
-        for (const char* d : {"c", "e", "g", "prog", "alone"}) tmp.mkdir(d);
-        for (const char* program : {"vrz_os2", "vrz_dos"}) {
-            for (const char* dir : {"prog", "alone"}) {
-                fs::copy_file(test::bin(program), tmp.path() + "/" + dir + "/" + program);
-                fs::permissions(tmp.path() + "/" + dir + "/" + program, fs::perms::owner_all);
-            }
-        }
-        drives = test::drive_table({{'A', tmp.path() + "/alone"},
-                                    {'C', tmp.path() + "/c"},
-                                    {'E', tmp.path() + "/e"},
-                                    {'G', tmp.path() + "/g"},
-                                    {'P', tmp.path() + "/prog"}});
+        for (const char* dir : {"prog", "alone"}) copy_programs({"vrz_os2", "vrz_dos"}, dir);
+        map_drives({{'A', "alone"}, {'C', "c"}, {'E', "e"}, {'G', "g"}, {'P', "prog"}});
     }
     std::vector<std::pair<std::string, std::string>> environment() const {
         return {
@@ -56,9 +47,8 @@ protected:
     // is killed (exit code 137), so a hang fails the test instead of stopping the suite.
     test::RunOutput run(const std::string& program, const std::vector<std::string>& args,
                         const std::string& dir = "prog") {
-        test::RunOptions options;
+        test::RunOptions options = options_in("c");
         options.env = environment();
-        options.cwd = tmp.path() + "/c";
         std::vector<std::string> timed = {"-s", "KILL", "20",
                                           tmp.path() + "/" + dir + "/" + program};
         timed.insert(timed.end(), args.begin(), args.end());
@@ -126,9 +116,6 @@ protected:
         waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-
-    test::TempDir tmp;
-    std::string drives;
 };
 
 // A rebuild caught after it began its new file, and a second rebuild of the same drive

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "programs_fixture.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -16,29 +17,17 @@ using test::framed;
 
 // Drives C, E, F, G map to folders of a scratch directory; the program runs from a copy
 // in its own folder (drive P), so that its database files and script stay in the test.
-class RunFlow : public ::testing::Test {
+class RunFlow : public test::ProgramsAndDrives {
 protected:
     void SetUp() override {
-        for (const char* d : {"c", "e", "f", "g", "prog"}) tmp.mkdir(d);
-        fs::copy_file(test::bin("vrz_os2"), tmp.path() + "/prog/vrz_os2");
-        fs::permissions(tmp.path() + "/prog/vrz_os2", fs::perms::owner_all);
-        drives = test::drive_table({{'C', tmp.path() + "/c"},
-                                    {'E', tmp.path() + "/e"},
-                                    {'F', tmp.path() + "/f"},
-                                    {'G', tmp.path() + "/g"},
-                                    {'P', tmp.path() + "/prog"}});
+        copy_programs({"vrz_os2"});
+        map_drives({{'C', "c"}, {'E', "e"}, {'F', "f"}, {'G', "g"}, {'P', "prog"}});
     }
     test::RunOutput vrz(const std::vector<std::string>& args, const std::string& cwd_drive = "c") {
-        test::RunOptions options;
-        options.env = {{"VRZ_DRIVES", drives}, {"LANG", "C"}};
-        options.cwd = tmp.path() + "/" + cwd_drive;
-        return test::run(tmp.path() + "/prog/vrz_os2", args, options);
+        return run_program("vrz_os2", args, options_in(cwd_drive));
     }
     std::string prog(const std::string& name) const { return tmp.read("prog/" + name); }
     bool prog_has(const std::string& name) const { return tmp.exists("prog/" + name); }
-
-    test::TempDir tmp;
-    std::string drives;
 };
 
 std::string sorted_lines(const std::string& text) {

@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # The vrz and vrzd shell functions in real bash, zsh and fish: after one match the shell
 # stands in that directory; with none it stays where it was and shows the message.
-# Usage: shell_test.sh BIN_DIR SOURCE_DIR
+# Usage: shell_test.sh BIN_DIR SOURCE_DIR [SCENARIO...]  (tests/shell_lib.sh says more)
 set -u
-bin=$(realpath "$1")
-src=$(realpath "$2")
-fail=0
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+. "$(dirname "$0")/shell_lib.sh"
+bin=$(realpath "${1:?usage: shell_test.sh BIN_DIR SOURCE_DIR [SCENARIO...]}")
+src=$(realpath "${2:?usage: shell_test.sh BIN_DIR SOURCE_DIR [SCENARIO...]}")
+shift 2
 
 mkdir -p "$tmp/prog" "$tmp/f" "$tmp/run" "$tmp/e/tools" "$tmp/e/it's my \$dir "$'\xc3\xbc' "$tmp/e/other/deep" "$tmp/home"
 # An 8.3 name with a quote, a dollar, a blank and UTF-8, for vrzd; and one that will go.
@@ -39,17 +38,6 @@ no_index=$'\nFehler : eine Datenbank konnte nicht ge\x94ffnet werden'
 short_weird="$tmp/e/q'\$ "$'\xc3\xbc'
 no_match=$'\nFehler : Keine passenden Verzeichnisse gefunden'
 
-check() {  # name expected actual
-  if [ "$2" = "$3" ]; then
-    echo "ok   $1"
-  else
-    echo "FAIL $1"
-    echo "     expected: $2"
-    echo "     actual:   $3"
-    fail=1
-  fi
-}
-
 # vrz_os2 hands its script to cmd when VRZ_CD_FD names an open descriptor: "+", then the
 # directory that cmd printed, on that descriptor. Otherwise it ends as ever, with the
 # script written. Each case: environment, arguments, descriptor 9 open or not, then the
@@ -67,18 +55,22 @@ handoff() {  # ENV ARGS OPEN
   echo "$?:$(cat "$tmp/handoff/answer"):$([ -e "$tmp/handoff/vrz_temp.cmd" ] && echo script)"
 }
 cmd_path="COMSPEC=$tmp/prog/cmd"
-check "hand-off: the directory after +" "0:+$tmp/e/tools:script" "$(handoff "VRZ_CD_FD=9 $cmd_path" E:tools open)"
-check "hand-off: cmd's failure after +" "1:+:script" "$(handoff "VRZ_CD_FD=9 $cmd_path" E:gone open)"
-check "hand-off: no match hands nothing" "13::" "$(handoff "VRZ_CD_FD=9 $cmd_path" E:nothing open)"
-check "hand-off: a closed descriptor" "0::script" "$(handoff "VRZ_CD_FD=9 $cmd_path" E:tools closed)"
-check "hand-off: not a descriptor" "0::script" "$(handoff "VRZ_CD_FD=9x $cmd_path" E:tools open)"
-check "hand-off: no interpreter" "0::script" "$(handoff "VRZ_CD_FD=9 COMSPEC=$tmp/none" E:tools open)"
-check "hand-off: not asked for" "0::script" "$(handoff "$cmd_path" E:tools open)"
-check "hand-off: vrz_dos hands on its machine state as cmd /c CD" "0:+$tmp/e/tools" \
-  "$( (cd "$tmp/home" && VRZ_CD_FD=9 COMSPEC="$tmp/prog/cmd" "$tmp/prog/vrz_dos" E:tools \
-       9>"$tmp/handoff/answer" >/dev/null 2>&1); echo "$?:$(cat "$tmp/handoff/answer")")"
+scenario_hand_off() {
+  check "hand-off: the directory after +" "0:+$tmp/e/tools:script" "$(handoff "VRZ_CD_FD=9 $cmd_path" E:tools open)"
+  check "hand-off: cmd's failure after +" "1:+:script" "$(handoff "VRZ_CD_FD=9 $cmd_path" E:gone open)"
+  check "hand-off: no match hands nothing" "13::" "$(handoff "VRZ_CD_FD=9 $cmd_path" E:nothing open)"
+  check "hand-off: a closed descriptor" "0::script" "$(handoff "VRZ_CD_FD=9 $cmd_path" E:tools closed)"
+  check "hand-off: not a descriptor" "0::script" "$(handoff "VRZ_CD_FD=9x $cmd_path" E:tools open)"
+  check "hand-off: no interpreter" "0::script" "$(handoff "VRZ_CD_FD=9 COMSPEC=$tmp/none" E:tools open)"
+  check "hand-off: not asked for" "0::script" "$(handoff "$cmd_path" E:tools open)"
+  check "hand-off: vrz_dos hands on its machine state as cmd /c CD" "0:+$tmp/e/tools" \
+    "$( (cd "$tmp/home" && VRZ_CD_FD=9 COMSPEC="$tmp/prog/cmd" "$tmp/prog/vrz_dos" E:tools \
+         9>"$tmp/handoff/answer" >/dev/null 2>&1); echo "$?:$(cat "$tmp/handoff/answer")")"
+}
 
-for sh in bash zsh fish; do
+# functions_in SHELL: the cases of the vrz and vrzd functions in that shell.
+functions_in() {
+  local sh=$1
   if [ "$sh" = fish ]; then
     run() { (cd "$tmp/home" && fish --no-config -c "source '$src/shell/vrz.fish'; $1; echo \"status=\$status\"; pwd" 2>&1); }
   else
@@ -229,22 +221,27 @@ for sh in bash zsh fish; do
   # From drive H: E becomes the current drive, and E's directory stays the one of before.
   check "$sh: vrzd to a directory that has gone changes only the drive" \
     "$(printf 'status=0\n%s' "$tmp/e/tools")" "$(run "vrzd E:tools; cd '$tmp/home'; vrzd E:gone")"
-done
+}
+scenario_bash() { functions_in bash; }
+scenario_zsh() { functions_in zsh; }
+scenario_fish() { functions_in fish; }
 
 # zsh hands vrz its words unglobbed: a star that matches no file is still a search text
 # (the function is defined on a line before the one that uses it, as in a start file).
-printf '%s\n' ". '$src/shell/vrz.sh'" 'vrz E:*ools; echo "status=$?"; pwd' >"$tmp/noglob.zsh"
-check "zsh: vrz takes a wildcard unquoted" "$(printf 'status=0\n%s' "$tmp/e/tools")" \
-  "$(cd "$tmp/home" && zsh "$tmp/noglob.zsh" 2>&1)"
+scenario_zsh_wildcard() {
+  printf '%s\n' ". '$src/shell/vrz.sh'" 'vrz E:*ools; echo "status=$?"; pwd' >"$tmp/noglob.zsh"
+  check "zsh: vrz takes a wildcard unquoted" "$(printf 'status=0\n%s' "$tmp/e/tools")" \
+    "$(cd "$tmp/home" && zsh "$tmp/noglob.zsh" 2>&1)"
+}
 
 # bash remembers where it found vrz_os2; when that has gone, PATH is searched again.
-check "bash: a remembered vrz_os2 that has gone" "$(printf 'status=0\n%s' "$tmp/e/tools")" \
-  "$(cd "$tmp/home" && bash -c ". '$src/shell/vrz.sh'; BASH_CMDS[vrz_os2]='$tmp/gone/vrz_os2'; vrz E:tools; echo \"status=\$?\"; pwd" 2>&1)"
+scenario_bash_remembered_program() {
+  check "bash: a remembered vrz_os2 that has gone" "$(printf 'status=0\n%s' "$tmp/e/tools")" \
+    "$(cd "$tmp/home" && bash -c ". '$src/shell/vrz.sh'; BASH_CMDS[vrz_os2]='$tmp/gone/vrz_os2'; vrz E:tools; echo \"status=\$?\"; pwd" 2>&1)"
+}
 
 # Two shells jumping at the same moment, 200 times each, each to its own directories:
 # every jump lands where it asked.
-mkdir -p "$tmp/e/alpha1" "$tmp/e/alpha2" "$tmp/e/beta1" "$tmp/e/beta2"
-"$tmp/prog/vrz_os2" -rE >/dev/null
 jumper() {  # SHELL NAME: 200 jumps between NAME1 and NAME2; prints the misses
   local body="for i in \$(seq 100); do for n in 1 2; do vrz -x E:$2\$n >/dev/null 2>&1; [ \"\$PWD\" = '$tmp/e/$2'\$n ] || echo \"miss \$i \$n \$PWD\"; done; done"
   if [ "$1" = fish ]; then
@@ -254,12 +251,17 @@ jumper() {  # SHELL NAME: 200 jumps between NAME1 and NAME2; prints the misses
     (cd "$tmp/home" && $1 -c ". '$src/shell/vrz.sh'; $body")
   fi
 }
-for pair in "bash zsh" "fish bash"; do
-  set -- $pair
-  jumper "$1" alpha >"$tmp/misses-a" &
-  a=$!
-  jumper "$2" beta >"$tmp/misses-b"
-  wait "$a"
-  check "$1 and $2 jumping at once land where they asked" "" "$(cat "$tmp/misses-a" "$tmp/misses-b" | head -5)"
-done
-exit $fail
+scenario_jumping_at_once() {
+  mkdir -p "$tmp/e/alpha1" "$tmp/e/alpha2" "$tmp/e/beta1" "$tmp/e/beta2"
+  "$tmp/prog/vrz_os2" -rE >/dev/null
+  for pair in "bash zsh" "fish bash"; do
+    set -- $pair
+    jumper "$1" alpha >"$tmp/misses-a" &
+    a=$!
+    jumper "$2" beta >"$tmp/misses-b"
+    wait "$a"
+    check "$1 and $2 jumping at once land where they asked" "" "$(cat "$tmp/misses-a" "$tmp/misses-b" | head -5)"
+  done
+}
+
+run_scenarios "$@"

@@ -2,9 +2,11 @@
 # Tab completion of vrz and vrzd in interactive bash, zsh and fish under tmux: the names
 # of the indexed directories that the word would find (not the files of the directory
 # the shell stands in), the switches, the drive letters, and a long list cut short.
-# Usage: tmux_complete_test.sh BIN_DIR
+# Usage: tmux_complete_test.sh BIN_DIR [SCENARIO...]  (tests/shell_lib.sh says more)
 set -u
-bin=$(realpath "${1:?usage: tmux_complete_test.sh BIN_DIR}")
+. "$(dirname "$0")/shell_lib.sh"
+bin=$(realpath "${1:?usage: tmux_complete_test.sh BIN_DIR [SCENARIO...]}")
+shift
 src=$(cd "$(dirname "$0")/.." && pwd)
 socket="vrz-complete-$$"
 . "$(dirname "$0")/tmux_lib.sh"
@@ -24,7 +26,9 @@ export XDG_RUNTIME_DIR="$work/run"
 rmdir "$work/e/work/empty/toolshed-here"  # the index still lists it
 start_dir="$work/e/work/empty"
 
-for sh in bash zsh fish; do
+# completion_in SHELL: every case in an interactive SHELL of its own.
+completion_in() {
+    local sh=$1
     name="c-$sh"
     case $sh in
     bash) start_shell=(bash --norc --noprofile -i) functions="$src/shell/vrz.sh" ;;
@@ -52,52 +56,63 @@ for sh in bash zsh fish; do
 
     keys "vrz tool" Tab Tab
     check "$sh: vrz tool<Tab><Tab> offers the names the search finds" \
-        wait_until 5 eval "shows '$name' toolbox && shows '$name' toolchain"
+        0 "$(status_of wait_until 5 eval "shows '$name' toolbox && shows '$name' toolchain")"
     # fish offers names in another case only where none has the word's own.
-    [ "$sh" = fish ] || check "$sh: ... in any case" shows "$name" Toolkit
+    [ "$sh" = fish ] || check "$sh: ... in any case" 0 "$(status_of shows "$name" Toolkit)"
     for name_shown in tools "über" toolshed-here; do
-        check "$sh: ... among them $name_shown" shows "$name" "$name_shown"
+        check "$sh: ... among them $name_shown" 0 "$(status_of shows "$name" "$name_shown")"
     done
-    check "$sh: ... not the files of the shell's directory" eval "! shows '$name' toolfile"
+    check "$sh: ... not the files of the shell's directory" \
+        0 "$(status_of eval "! shows '$name' toolfile")"
     tm send-keys -t "$name" C-u C-l
     keys "vrz toolc" Tab
-    check "$sh: one name is filled in" wait_until 5 eval 'equals "$(line)" "\$ vrz toolchain"'
+    check "$sh: one name is filled in" \
+        0 "$(status_of wait_until 5 eval 'equals "$(line)" "\$ vrz toolchain"')"
     tm send-keys -t "$name" C-u C-l
 
     keys "vrz E:toolb" Tab
-    check "$sh: E:toolb<Tab> fills in E:toolbox" wait_until 5 eval 'equals "$(line)" "\$ vrz E:toolbox"'
+    check "$sh: E:toolb<Tab> fills in E:toolbox" \
+        0 "$(status_of wait_until 5 eval 'equals "$(line)" "\$ vrz E:toolbox"')"
     tm send-keys -t "$name" C-u C-l
     keys "vrz toolk" Tab
-    check "$sh: toolk<Tab> fills in Toolkit" wait_until 5 eval 'equals "$(line)" "\$ vrz Toolkit"'
+    check "$sh: toolk<Tab> fills in Toolkit" \
+        0 "$(status_of wait_until 5 eval 'equals "$(line)" "\$ vrz Toolkit"')"
     tm send-keys -t "$name" C-u C-l
 
     keys "vrz -" Tab Tab
-    check "$sh: the switches are offered" wait_until 5 eval "shows '$name' -h2 && shows '$name' --version"
+    check "$sh: the switches are offered" \
+        0 "$(status_of wait_until 5 eval "shows '$name' -h2 && shows '$name' --version")"
     if [ "$sh" != bash ]; then
-        check "$sh: ... with what they do" shows "$name" "fehlende Datenbanken erzeugen"
+        check "$sh: ... with what they do" \
+            0 "$(status_of shows "$name" "fehlende Datenbanken erzeugen")"
     fi
     tm send-keys -t "$name" C-u C-l
     keys "vrz -r" Tab Tab
     check "$sh: -r<Tab> offers the drive letters" \
-        wait_until 5 eval "shows '$name' -rE && shows '$name' -rF && shows '$name' -rP"
+        0 "$(status_of wait_until 5 eval "shows '$name' -rE && shows '$name' -rF && shows '$name' -rP")"
     tm send-keys -t "$name" C-u C-l
     keys "vrz F:ma" Tab
     check "$sh: a long list fills in nothing that only its first names share" \
-        eval '[[ "$(line)" == "\$ vrz F:ma"* && "$(line)" != *many1* ]]'
+        0 "$(status_of eval '[[ "$(line)" == "\$ vrz F:ma"* && "$(line)" != *many1* ]]')"
     [ "$sh" = bash ] && keys "" Tab  # bash lists at the second Tab
-    check "$sh: ... says how many there are" wait_until 5 shows "$name" "150 Namen"
-    check "$sh: ... and offers the first ones" eval "shows '$name' many100 && ! shows '$name' many190"
+    check "$sh: ... says how many there are" 0 "$(status_of wait_until 5 shows "$name" "150 Namen")"
+    check "$sh: ... and offers the first ones" \
+        0 "$(status_of eval "shows '$name' many100 && ! shows '$name' many190")"
     tm send-keys -t "$name" C-u C-l
     keys "vrzd -" Tab Tab
-    check "$sh: vrzd has no -t" eval "shows '$name' -h2 && ! shows '$name' vrz_temp"
+    check "$sh: vrzd has no -t" \
+        0 "$(status_of eval "shows '$name' -h2 && ! shows '$name' vrz_temp")"
     tm send-keys -t "$name" C-u C-l
 
     tm send-keys -t "$name" -l "pwd >'$work/$name.pwd'"
     tm send-keys -t "$name" Enter
     check "$sh: completion left the shell where it was" \
-        wait_until 5 eval 'equals "$(cat "$work/$name.pwd" 2>/dev/null)" "$start_dir"'
+        0 "$(status_of wait_until 5 eval 'equals "$(cat "$work/$name.pwd" 2>/dev/null)" "$start_dir"')"
     check "$sh: ... and wrote no change-directory script" \
-        eval "! find '$work' -iname 'vrz_temp.cmd' | grep -q ."
-done
+        0 "$(status_of eval "! find '$work' -iname 'vrz_temp.cmd' | grep -q .")"
+}
+scenario_bash() { completion_in bash; }
+scenario_zsh() { completion_in zsh; }
+scenario_fish() { completion_in fish; }
 
-exit $failed
+run_scenarios "$@"

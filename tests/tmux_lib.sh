@@ -1,18 +1,13 @@
-# Shared by the tmux tests: a private tmux server, checks that report, screen reads, a
-# pane run's exit code and whether its screen is back as it was.
-# Source it after setting `socket`; it sets up `work` (a scratch folder) and cleans up both.
+# Shared by the tmux tests, on top of tests/shell_lib.sh: a private tmux server, screen
+# reads, a pane run's exit code and whether its screen is back as it was.
+# Source it after shell_lib.sh and after setting `socket`; `work` is the scratch folder,
+# and the server ends with the script.
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset TMUX
-work=$(mktemp -d)
+work=$tmp
 tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
+at_exit 'tm kill-server 2>/dev/null'
 
-failed=0
-check() {  # what, then a command that must succeed
-    local what=$1
-    shift
-    if "$@"; then echo "ok   $what"; else failed=1; echo "FAIL $what"; fi
-}
 wait_until() {  # seconds, then a command; polls it until it succeeds
     local tries=$(($1 * 20))
     shift

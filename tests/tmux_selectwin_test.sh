@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The selection window on a real terminal: tmux runs the test driver in an 80 x 25 pane
 # (a private server), send-keys types as a person would and capture-pane reads the screen.
-# Usage: tmux_selectwin_test.sh PATH/TO/selectwin_driver
+# Usage: tmux_selectwin_test.sh PATH/TO/selectwin_driver [SCENARIO...]
+# (tests/shell_lib.sh says more)
 set -u
-driver=$(realpath "${1:?usage: tmux_selectwin_test.sh SELECTWIN_DRIVER}")
+. "$(dirname "$0")/shell_lib.sh"
+driver=$(realpath "${1:?usage: tmux_selectwin_test.sh SELECTWIN_DRIVER [SCENARIO...]}")
+shift
 if ! command -v tmux >/dev/null; then
     echo "tmux is required for this test (apt-get install tmux)"
     exit 1
@@ -43,7 +46,7 @@ start() {
     tm new-session -d -s "$name" -x 80 -y "$height" -c "$work/$name" \
         sh "$work/wrapper.sh" "$driver" RESULT "$@" -f LIST
 }
-scenario() {  # name, then the list's lines
+make_list() {  # name, then the list's lines
     local name=$1
     shift
     mkdir -p "$work/$name"
@@ -70,128 +73,148 @@ top="$pad┌──── Verzeichnisauswahl ──────┐"
 bottom="$pad└──────────────────────────────┘"
 
 # The framed list, Down and Enter.
-scenario enter 'C:\EINS' 'C:\ZWEI' 'C:\DREI'
-start enter 25
-check "the window opens" open_window enter
-check "the frame top with its title" equals "$(line enter 10)" "$top"
-check "the first line" equals "$(line enter 11)" "$pad│C:\\EINS                       │"
-check "the third line" equals "$(line enter 13)" "$pad│C:\\DREI                       │"
-check "the frame bottom" equals "$(line enter 14)" "$bottom"
-check "the lines above the window are blank" equals "$(screen enter | sed -n 1,9p | tr -d '\n')" ""
-check "the alternate screen with the cursor hidden" \
-    equals "$(state enter | cut -d' ' -f2-)" "cursor=0 alternate=1"
-check "the first entry highlighted" highlighted enter 11 'C:\EINS' 
-check "the other entries in black on light grey" \
-    grep -qF $'\e[30m\e[47m│C:\\ZWEI' <<<"$(coloured_line enter 12)"
-tm send-keys -t enter Down
-check "Down moves the highlight" wait_until 5 highlighted enter 12 'C:\ZWEI'
-check "the old line is normal again" not_highlighted enter 11
-tm send-keys -t enter Enter
-check "Enter ends the driver" finished enter
-check "exit code 0" equals "$(result enter CODE)" 0
-check "the second path is chosen" equals "$(result enter RESULT)" 'C:\ZWEI'
-check "after Enter the terminal is as before" restored enter
+scenario_enter() {
+    make_list enter 'C:\EINS' 'C:\ZWEI' 'C:\DREI'
+    start enter 25
+    open_window enter; check "the window opens" 0 $?
+    check "the frame top with its title" "$top" "$(line enter 10)"
+    check "the first line" "$pad│C:\\EINS                       │" "$(line enter 11)"
+    check "the third line" "$pad│C:\\DREI                       │" "$(line enter 13)"
+    check "the frame bottom" "$bottom" "$(line enter 14)"
+    check "the lines above the window are blank" "" "$(screen enter | sed -n 1,9p | tr -d '\n')"
+    check "the alternate screen with the cursor hidden" \
+        "cursor=0 alternate=1" "$(state enter | cut -d' ' -f2-)"
+    check "the first entry highlighted" 0 "$(status_of highlighted enter 11 'C:\EINS' )"
+    check "the other entries in black on light grey" \
+        0 "$(status_of grep -qF $'\e[30m\e[47m│C:\\ZWEI' <<<"$(coloured_line enter 12)")"
+    tm send-keys -t enter Down
+    check "Down moves the highlight" 0 "$(status_of wait_until 5 highlighted enter 12 'C:\ZWEI')"
+    check "the old line is normal again" 0 "$(status_of not_highlighted enter 11)"
+    tm send-keys -t enter Enter
+    check "Enter ends the driver" 0 "$(status_of finished enter)"
+    check "exit code 0" 0 "$(result enter CODE)"
+    check "the second path is chosen" 'C:\ZWEI' "$(result enter RESULT)"
+    check "after Enter the terminal is as before" 0 "$(status_of restored enter)"
+}
 
 # Esc, Ctrl-C and Ctrl-\: the terminal as before, message 1, exit code 1.
-for way in Escape C-c 'C-\'; do
-    scenario "$way" 'C:\EINS' 'C:\ZWEI' 'C:\DREI'
-    start "$way" 25
-    check "$way: the window opens" open_window "$way"
-    tm send-keys -t "$way" Down "$way"
-    check "$way ends the driver" finished "$way"
-    check "$way: exit code 1" equals "$(result "$way" CODE)" 1
-    check "$way: Abbruch durch Benutzer" equals "$(result "$way" ERR)" "Abbruch durch Benutzer"
-    check "$way: nothing chosen" test ! -e "$work/$way/RESULT"
-    check "$way: the terminal is as before" restored "$way"
-    check "$way: its modes as before" cmp -s "$work/$way/MODES.before" "$work/$way/MODES.after"
-done
+scenario_cancel() {
+    for way in Escape C-c 'C-\'; do
+        make_list "$way" 'C:\EINS' 'C:\ZWEI' 'C:\DREI'
+        start "$way" 25
+        open_window "$way"; check "$way: the window opens" 0 $?
+        tm send-keys -t "$way" Down "$way"
+        check "$way ends the driver" 0 "$(status_of finished "$way")"
+        check "$way: exit code 1" 1 "$(result "$way" CODE)"
+        check "$way: Abbruch durch Benutzer" "Abbruch durch Benutzer" "$(result "$way" ERR)"
+        check "$way: nothing chosen" 0 "$(status_of test ! -e "$work/$way/RESULT")"
+        check "$way: the terminal is as before" 0 "$(status_of restored "$way")"
+        check "$way: its modes as before" \
+            0 "$(status_of cmp -s "$work/$way/MODES.before" "$work/$way/MODES.after")"
+    done
+}
 
 # An error inside the window (message 3, a line too long to show) puts the terminal back.
-scenario toolong 'C:\EINS' "C:\\$(printf 'x%.0s' {1..298})"
-start toolong 25
-wait_until 10 shows toolong 'prompt>'
-before=$(screen toolong)
-before_state=$(state toolong)
-touch "$work/toolong/GO"
-check "message 3 ends the driver" finished toolong
-check "message 3: exit code 3" equals "$(result toolong CODE)" 3
-check "message 3: its text" equals "$(result toolong ERR)" $'\nFehler : ein String war zu lang'
-check "message 3: the terminal is as before" restored toolong
+scenario_too_long() {
+    make_list toolong 'C:\EINS' "C:\\$(printf 'x%.0s' {1..298})"
+    start toolong 25
+    wait_until 10 shows toolong 'prompt>'
+    before=$(screen toolong)
+    before_state=$(state toolong)
+    touch "$work/toolong/GO"
+    check "message 3 ends the driver" 0 "$(status_of finished toolong)"
+    check "message 3: exit code 3" 3 "$(result toolong CODE)"
+    check "message 3: its text" $'\nFehler : ein String war zu lang' "$(result toolong ERR)"
+    check "message 3: the terminal is as before" 0 "$(status_of restored toolong)"
+}
 
 # Every signal that ends the driver from outside: the terminal as before (screen,
 # cursor, modes), then the signal's own end.
-for signal in TERM HUP INT QUIT PIPE ALRM USR1 USR2 XCPU VTALRM; do
-    scenario "$signal" 'C:\EINS' 'C:\ZWEI'
-    start "$signal" 25
-    check "$signal: the window opens" open_window "$signal"
-    kill -"$signal" "$(result "$signal" PID)"
-    check "SIG$signal ends the driver" finished "$signal"
-    check "SIG$signal: ended by the signal" equals "$(result "$signal" CODE)" \
-        "$((128 + $(kill -l "$signal")))"
-    check "SIG$signal: the terminal is as before" restored "$signal"
-    check "SIG$signal: its modes as before" \
-        cmp -s "$work/$signal/MODES.before" "$work/$signal/MODES.after"
-done
+scenario_signals() {
+    for signal in TERM HUP INT QUIT PIPE ALRM USR1 USR2 XCPU VTALRM; do
+        make_list "$signal" 'C:\EINS' 'C:\ZWEI'
+        start "$signal" 25
+        open_window "$signal"; check "$signal: the window opens" 0 $?
+        kill -"$signal" "$(result "$signal" PID)"
+        check "SIG$signal ends the driver" 0 "$(status_of finished "$signal")"
+        check "SIG$signal: ended by the signal" \
+            "$((128 + $(kill -l "$signal")))" "$(result "$signal" CODE)"
+        check "SIG$signal: the terminal is as before" 0 "$(status_of restored "$signal")"
+        check "SIG$signal: its modes as before" \
+            0 "$(status_of cmp -s "$work/$signal/MODES.before" "$work/$signal/MODES.after")"
+    done
+}
 
 # A UTF-8 directory name reads as it should, and the right frame stays in line, also
 # beside a long line cut at the width.
-long='D:\'$(printf 'a%.0s' {1..60})'ßüäö-ende'
-scenario utf8 'E:\über' 'E:\Ärger' 'C:\plain' "$long"
-start utf8 25
-check "utf8: the window opens" open_window utf8
-check "utf8: E:\\über reads as it should" shows utf8 '│E:\über '
-check "utf8: E:\\Ärger reads as it should" shows utf8 '│E:\Ärger '
-utf8_lines=$(screen utf8 | sed -n 9,14p)
-frame_in_line() {
-    local l
-    while IFS= read -r l; do
-        [ "${#l}" -eq 75 ] || { echo "  line of ${#l} characters: $l"; return 1; }
-    done <<<"$utf8_lines"
+scenario_utf8() {
+    long='D:\'$(printf 'a%.0s' {1..60})'ßüäö-ende'
+    make_list utf8 'E:\über' 'E:\Ärger' 'C:\plain' "$long"
+    start utf8 25
+    open_window utf8; check "utf8: the window opens" 0 $?
+    check "utf8: E:\\über reads as it should" 0 "$(status_of shows utf8 '│E:\über ')"
+    check "utf8: E:\\Ärger reads as it should" 0 "$(status_of shows utf8 '│E:\Ärger ')"
+    utf8_lines=$(screen utf8 | sed -n 9,14p)
+    frame_in_line() {
+        local l
+        while IFS= read -r l; do
+            [ "${#l}" -eq 75 ] || { echo "  line of ${#l} characters: $l"; return 1; }
+        done <<<"$utf8_lines"
+    }
+    check "utf8: every line ends in the frame column 75" 0 "$(status_of frame_in_line)"
+    tm send-keys -t utf8 Enter
+    check "utf8: Enter ends the driver" 0 "$(status_of finished utf8)"
+    check "utf8: the UTF-8 path is chosen byte for byte" 'E:\über' "$(result utf8 RESULT)"
+    check "utf8: the terminal is as before" 0 "$(status_of restored utf8)"
 }
-check "utf8: every line ends in the frame column 75" frame_in_line
-tm send-keys -t utf8 Enter
-check "utf8: Enter ends the driver" finished utf8
-check "utf8: the UTF-8 path is chosen byte for byte" equals "$(result utf8 RESULT)" 'E:\über'
-check "utf8: the terminal is as before" restored utf8
 
 # The screen size: the terminal's lines, or its width by 25 lines (fewer on a lower one).
-for case in "30 terminal 12" "30 -25 10" "10 -25 2"; do
-    read -r height option frame_line <<<"$case"
-    name="size$option-$height"
-    scenario "$name" 'C:\EINS' 'C:\ZWEI' 'C:\DREI'
-    if [ "$option" = terminal ]; then start "$name" "$height"; else start "$name" "$height" "$option"; fi
-    check "$name: the window opens" open_window "$name"
-    check "$name: frame top on line $frame_line of $height" equals "$(line "$name" "$frame_line")" "$top"
-    tm send-keys -t "$name" Enter
-    check "$name: Enter ends the driver" finished "$name"
-done
+scenario_sizes() {
+    for case in "30 terminal 12" "30 -25 10" "10 -25 2"; do
+        read -r height option frame_line <<<"$case"
+        name="size$option-$height"
+        make_list "$name" 'C:\EINS' 'C:\ZWEI' 'C:\DREI'
+        if [ "$option" = terminal ]; then start "$name" "$height"; else start "$name" "$height" "$option"; fi
+        open_window "$name"; check "$name: the window opens" 0 $?
+        check "$name: frame top on line $frame_line of $height" \
+            "$top" "$(line "$name" "$frame_line")"
+        tm send-keys -t "$name" Enter
+        check "$name: Enter ends the driver" 0 "$(status_of finished "$name")"
+    done
+}
 
 # Ctrl-Z is no key of the window: nothing stops, nothing moves. SIGTSTP sent from
 # outside still stops it with the terminal put back; fg brings the window back, redrawn.
-mkdir -p "$work/suspend"
-printf '%s\n' 'C:\EINS' 'C:\ZWEI' 'C:\DREI' >"$work/suspend/LIST"
-tm new-session -d -s suspend -x 80 -y 25 -c "$work/suspend" \
-    env PS1='$ ' bash --norc --noprofile -i
-wait_until 10 shows suspend '$'
-tm send-keys -t suspend -l "sh -c 'echo \$\$ >PID; exec \"\$0\" \"\$@\"' '$driver' RESULT -f LIST"
-tm send-keys -t suspend Enter
-check "suspend: the window opens" wait_until 10 shows suspend 'Verzeichnisauswahl'
-tm send-keys -t suspend Down C-z
-check "Ctrl-Z: the window stays" wait_until 5 highlighted suspend 12 'C:\ZWEI'
-sleep 0.3
-check "Ctrl-Z: nothing stopped" eval '! shows suspend Stopped'
-check "Ctrl-Z: the highlight did not move" highlighted suspend 12 'C:\ZWEI'
-kill -TSTP "$(cat "$work/suspend/PID")"
-check "SIGTSTP stops the driver" wait_until 10 shows suspend 'Stopped'
-check "stopped: the window is gone" eval '! shows suspend Verzeichnisauswahl'
-check "stopped: the normal screen with its cursor" \
-    equals "$(state suspend | cut -d' ' -f2-)" "cursor=1 alternate=0"
-tm send-keys -t suspend fg Enter
-check "fg brings the window back" wait_until 10 shows suspend 'Verzeichnisauswahl'
-check "resumed: the frame redrawn" wait_until 5 eval 'equals "$(line suspend 10)" "$top"'
-check "resumed: the list redrawn" equals "$(line suspend 12)" "$pad│C:\\ZWEI                       │"
-tm send-keys -t suspend Down Enter
-check "resumed: Down and Enter choose" wait_until 10 eval 'equals "$(result suspend RESULT)" "C:\\DREI"'
+scenario_suspend() {
+    mkdir -p "$work/suspend"
+    printf '%s\n' 'C:\EINS' 'C:\ZWEI' 'C:\DREI' >"$work/suspend/LIST"
+    tm new-session -d -s suspend -x 80 -y 25 -c "$work/suspend" \
+        env PS1='$ ' bash --norc --noprofile -i
+    wait_until 10 shows suspend '$'
+    tm send-keys -t suspend -l "sh -c 'echo \$\$ >PID; exec \"\$0\" \"\$@\"' '$driver' RESULT -f LIST"
+    tm send-keys -t suspend Enter
+    check "suspend: the window opens" \
+        0 "$(status_of wait_until 10 shows suspend 'Verzeichnisauswahl')"
+    tm send-keys -t suspend Down C-z
+    check "Ctrl-Z: the window stays" 0 "$(status_of wait_until 5 highlighted suspend 12 'C:\ZWEI')"
+    sleep 0.3
+    check "Ctrl-Z: nothing stopped" 0 "$(status_of eval '! shows suspend Stopped')"
+    check "Ctrl-Z: the highlight did not move" 0 "$(status_of highlighted suspend 12 'C:\ZWEI')"
+    kill -TSTP "$(cat "$work/suspend/PID")"
+    check "SIGTSTP stops the driver" 0 "$(status_of wait_until 10 shows suspend 'Stopped')"
+    check "stopped: the window is gone" 0 "$(status_of eval '! shows suspend Verzeichnisauswahl')"
+    check "stopped: the normal screen with its cursor" \
+        "cursor=1 alternate=0" "$(state suspend | cut -d' ' -f2-)"
+    tm send-keys -t suspend fg Enter
+    check "fg brings the window back" \
+        0 "$(status_of wait_until 10 shows suspend 'Verzeichnisauswahl')"
+    check "resumed: the frame redrawn" \
+        0 "$(status_of wait_until 5 eval 'equals "$(line suspend 10)" "$top"')"
+    check "resumed: the list redrawn" "$pad│C:\\ZWEI                       │" "$(line suspend 12)"
+    tm send-keys -t suspend Down Enter
+    check "resumed: Down and Enter choose" \
+        0 "$(status_of wait_until 10 eval 'equals "$(result suspend RESULT)" "C:\\DREI"')"
+}
 
 # Panes smaller than the window: it shrinks to fit. Every line stays within the pane,
 # the frame's corners show where a frame fits, no character shows that is not one of
@@ -215,51 +238,59 @@ corners() {  # name: the four corners of a frame on the screen, each once
         [ "$(grep -o "$c" <<<"$s" | wc -l)" -eq 1 ] || { echo "  corner $c"; return 1; }
     done
 }
-for size in 60x25 40x10 20x5 19x5 30x4; do
-    width=${size%x*}
-    height=${size#*x}
-    name="small$size"
-    scenario "$name" "${small_list[@]}"
-    tm new-session -d -s "$name" -x "$width" -y "$height" -c "$work/$name" \
-        sh "$work/wrapper.sh" "$driver" RESULT -f LIST
-    wait_until 10 shows "$name" 'prompt>'
-    before=$(screen "$name")
-    before_state=$(state "$name")
-    touch "$work/$name/GO"
-    check "$size: the window opens" wait_until 10 shows "$name" 'E:\'
-    check "$size: every line within the pane, no stray glyph" fits_pane "$name" "$width"
-    if [ "$width" -ge 20 ] && [ "$height" -ge 5 ]; then
-        check "$size: the frame's corners" corners "$name"
-        check "$size: the title" shows "$name" 'Verzeichnisauswahl'
-    fi
-    tm send-keys -t "$name" End Down
-    check "$size: Down moves the highlight" wait_until 5 eval "screen '$name' | grep -q 'lang'"
-    check "$size: still within the pane" fits_pane "$name" "$width"
-    tm send-keys -t "$name" Enter
-    check "$size: Enter ends the driver" finished "$name"
-    check "$size: exit code 0" equals "$(result "$name" CODE)" 0
-    check "$size: the second entry is chosen" equals "$(result "$name" RESULT)" "$long_name"
-    check "$size: the terminal is as before" restored "$name"
-done
+scenario_small_panes() {
+    for size in 60x25 40x10 20x5 19x5 30x4; do
+        width=${size%x*}
+        height=${size#*x}
+        name="small$size"
+        make_list "$name" "${small_list[@]}"
+        tm new-session -d -s "$name" -x "$width" -y "$height" -c "$work/$name" \
+            sh "$work/wrapper.sh" "$driver" RESULT -f LIST
+        wait_until 10 shows "$name" 'prompt>'
+        before=$(screen "$name")
+        before_state=$(state "$name")
+        touch "$work/$name/GO"
+        check "$size: the window opens" 0 "$(status_of wait_until 10 shows "$name" 'E:\')"
+        check "$size: every line within the pane, no stray glyph" \
+            0 "$(status_of fits_pane "$name" "$width")"
+        if [ "$width" -ge 20 ] && [ "$height" -ge 5 ]; then
+            check "$size: the frame's corners" 0 "$(status_of corners "$name")"
+            check "$size: the title" 0 "$(status_of shows "$name" 'Verzeichnisauswahl')"
+        fi
+        tm send-keys -t "$name" End Down
+        check "$size: Down moves the highlight" \
+            0 "$(status_of wait_until 5 eval "screen '$name' | grep -q 'lang'")"
+        check "$size: still within the pane" 0 "$(status_of fits_pane "$name" "$width")"
+        tm send-keys -t "$name" Enter
+        check "$size: Enter ends the driver" 0 "$(status_of finished "$name")"
+        check "$size: exit code 0" 0 "$(result "$name" CODE)"
+        check "$size: the second entry is chosen" "$long_name" "$(result "$name" RESULT)"
+        check "$size: the terminal is as before" 0 "$(status_of restored "$name")"
+    done
+}
 
 # A resize while the window is open: from 80 to 50 columns it shrinks, and back at 80
 # it has the geometry of before; the highlight stays on its entry.
-scenario resize 'C:\EINS' "C:\\$(printf 'x%.0s' {1..80})" 'C:\DREI'
-start resize 25
-check "resize: the window opens" open_window resize
-at80=$(screen resize)
-tm send-keys -t resize Down Down
-check "resize: Down Down" wait_until 5 highlighted resize 13 'C:\DREI'
-at80=$(screen resize)
-tm resize-window -t resize -x 50 -y 25
-check "resize: redrawn at 50 columns" wait_until 5 eval "screen resize | grep -q '^┌─.*─┐\$' && [ \"\$(screen resize | grep '^┌' | wc -m)\" -eq 51 ]"
-check "resize: within 50 columns, no stray glyph" fits_pane resize 50
-check "resize: the highlight on its entry" highlighted resize 13 'C:\DREI'
-tm resize-window -t resize -x 80 -y 25
-check "resize: back at 80 columns as before" wait_until 5 eval 'equals "$(screen resize)" "$at80"'
-tm send-keys -t resize Enter
-check "resize: Enter chooses" finished resize
-check "resize: the third entry" equals "$(result resize RESULT)" 'C:\DREI'
-check "resize: the terminal is as before" restored resize
+scenario_resize() {
+    make_list resize 'C:\EINS' "C:\\$(printf 'x%.0s' {1..80})" 'C:\DREI'
+    start resize 25
+    open_window resize; check "resize: the window opens" 0 $?
+    at80=$(screen resize)
+    tm send-keys -t resize Down Down
+    check "resize: Down Down" 0 "$(status_of wait_until 5 highlighted resize 13 'C:\DREI')"
+    at80=$(screen resize)
+    tm resize-window -t resize -x 50 -y 25
+    check "resize: redrawn at 50 columns" \
+        0 "$(status_of wait_until 5 eval "screen resize | grep -q '^┌─.*─┐\$' && [ \"\$(screen resize | grep '^┌' | wc -m)\" -eq 51 ]")"
+    check "resize: within 50 columns, no stray glyph" 0 "$(status_of fits_pane resize 50)"
+    check "resize: the highlight on its entry" 0 "$(status_of highlighted resize 13 'C:\DREI')"
+    tm resize-window -t resize -x 80 -y 25
+    check "resize: back at 80 columns as before" \
+        0 "$(status_of wait_until 5 eval 'equals "$(screen resize)" "$at80"')"
+    tm send-keys -t resize Enter
+    check "resize: Enter chooses" 0 "$(status_of finished resize)"
+    check "resize: the third entry" 'C:\DREI' "$(result resize RESULT)"
+    check "resize: the terminal is as before" 0 "$(status_of restored resize)"
+}
 
-exit $failed
+run_scenarios "$@"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # vrz_os2 with several matches in a real terminal: tmux runs it in an 80 x 25 pane,
 # send-keys types as a person would and capture-pane reads the screen.
-# Usage: tmux_vrz_test.sh BIN_DIR
+# Usage: tmux_vrz_test.sh BIN_DIR [SCENARIO...]  (tests/shell_lib.sh says more)
 set -u
-bin=$(realpath "${1:?usage: tmux_vrz_test.sh BIN_DIR}")
+. "$(dirname "$0")/shell_lib.sh"
+bin=$(realpath "${1:?usage: tmux_vrz_test.sh BIN_DIR [SCENARIO...]}")
+shift
 socket="vrz-e2e-$$"
 . "$(dirname "$0")/tmux_lib.sh"
 
@@ -29,77 +31,92 @@ run() {
     wait_until 10 shows "$1" 'Verzeichnisauswahl'
 }
 
-check "the framed list shows" run enter
-frame=$(screen enter)
-check "all four matches are listed" equals "$(grep -c '│E:\\' <<<"$frame")" 4
-chars() { grep -F -- "$1" <<<"$frame" | head -1 | wc -m; }
-check "the UTF-8 name reads as it should" shows enter '│E:\tool über '
-check "its frame stays in line" equals "$(chars 'E:\tool über')" "$(chars 'E:\tools')"
-tm send-keys -t enter Down Enter
-check "Down and Enter end with exit code 0" equals "$(code enter)" 0
-check "the script holds the second path" \
-    equals "$(sed -n 3p "$work/prog/vrz_temp.cmd")" "CD \"$second\""$'\r'
-check "the terminal is as before" wait_until 5 as_before enter
-rm -f "$work/prog/vrz_temp.cmd"
+# Down and Enter choose the second match.
+scenario_enter() {
+    run enter; check "the framed list shows" 0 $?
+    frame=$(screen enter)
+    check "all four matches are listed" 4 "$(grep -c '│E:\\' <<<"$frame")"
+    chars() { grep -F -- "$1" <<<"$frame" | head -1 | wc -m; }
+    check "the UTF-8 name reads as it should" 0 "$(status_of shows enter '│E:\tool über ')"
+    check "its frame stays in line" "$(chars 'E:\tools')" "$(chars 'E:\tool über')"
+    tm send-keys -t enter Down Enter
+    check "Down and Enter end with exit code 0" 0 "$(code enter)"
+    check "the script holds the second path" \
+        "CD \"$second\""$'\r' "$(sed -n 3p "$work/prog/vrz_temp.cmd")"
+    check "the terminal is as before" 0 "$(status_of wait_until 5 as_before enter)"
+    rm -f "$work/prog/vrz_temp.cmd"
+}
 
-for key in Escape C-c; do
-    check "$key: the framed list shows" run "$key"
-    tm send-keys -t "$key" Down "$key"
-    check "$key: exit code 1" equals "$(code "$key")" 1
-    check "$key: Abbruch durch Benutzer" equals "$(cat "$work/$key/ERR")" "Abbruch durch Benutzer"
-    check "$key: the terminal is as before" wait_until 5 as_before "$key"
-    check "$key: no script written" test ! -e "$work/prog/vrz_temp.cmd"
-done
+# Esc and Ctrl-C cancel.
+scenario_cancel() {
+    for key in Escape C-c; do
+        run "$key"; check "$key: the framed list shows" 0 $?
+        tm send-keys -t "$key" Down "$key"
+        check "$key: exit code 1" 1 "$(code "$key")"
+        check "$key: Abbruch durch Benutzer" "Abbruch durch Benutzer" "$(cat "$work/$key/ERR")"
+        check "$key: the terminal is as before" 0 "$(status_of wait_until 5 as_before "$key")"
+        check "$key: no script written" 0 "$(status_of test ! -e "$work/prog/vrz_temp.cmd")"
+    done
+}
+
 # A #!/bin/sh script that runs vrz_os2 and then goes on: Ctrl-C in the window is Esc
 # to vrz_os2 alone, and the script is not hit by it.
-cat >"$work/caller.sh" <<EOF
+scenario_script() {
+    cat >"$work/caller.sh" <<EOF
 #!/bin/sh
 while [ ! -e GO ]; do sleep 0.05; done
 '$work/prog/vrz_os2' E:tool
 echo "code \$?"
 echo after
 EOF
-chmod +x "$work/caller.sh"
-mkdir -p "$work/script"
-tm new-session -d -s script -x 80 -y 25 -c "$work/script" \
-    sh -c "'$work/caller.sh' >OUT 2>ERR; echo \$? >CODE; exec sleep 600"
-touch "$work/script/GO"
-check "script: the framed list shows" wait_until 10 shows script 'Verzeichnisauswahl'
-tm send-keys -t script Down C-c
-check "script: it ends with its last command's code" equals "$(code script)" 0
-check "script: Abbruch durch Benutzer" equals "$(cat "$work/script/ERR")" "Abbruch durch Benutzer"
-check "script: vrz_os2 ended with 1, then the script went on" \
-    equals "$(cat "$work/script/OUT")" $'code 1\nafter'
+    chmod +x "$work/caller.sh"
+    mkdir -p "$work/script"
+    tm new-session -d -s script -x 80 -y 25 -c "$work/script" \
+        sh -c "'$work/caller.sh' >OUT 2>ERR; echo \$? >CODE; exec sleep 600"
+    touch "$work/script/GO"
+    check "script: the framed list shows" \
+        0 "$(status_of wait_until 10 shows script 'Verzeichnisauswahl')"
+    tm send-keys -t script Down C-c
+    check "script: it ends with its last command's code" 0 "$(code script)"
+    check "script: Abbruch durch Benutzer" "Abbruch durch Benutzer" "$(cat "$work/script/ERR")"
+    check "script: vrz_os2 ended with 1, then the script went on" \
+        $'code 1\nafter' "$(cat "$work/script/OUT")"
+}
 
 # The vrz function in interactive bash, zsh and fish: Ctrl-Z in the window does
 # nothing (the job is not stopped, the change of directory not lost), then Down and
 # Enter change the shell's directory.
-src=$(cd "$(dirname "$0")/.." && pwd)
-second_host="$work/e/$(cut -c4- <<<"$second" | tr '\\' /)"
-for sh in bash zsh fish; do
-    name="fn-$sh"
-    mkdir -p "$work/$name"
-    case $sh in
-    bash) start_shell=(bash --norc --noprofile -i) functions="$src/shell/vrz.sh" ;;
-    zsh) start_shell=(zsh -f -i) functions="$src/shell/vrz.sh" ;;
-    fish) start_shell=(fish --no-config -i) functions="$src/shell/vrz.fish" ;;
-    esac
-    tm new-session -d -s "$name" -x 80 -y 25 -c "$work/$name" \
-        env PATH="$work/prog:$PATH" HOME="$work/$name" PS1='$ ' "${start_shell[@]}"
-    sleep 1
-    tm send-keys -t "$name" -l "source '$functions'; vrz E:tool"
-    tm send-keys -t "$name" Enter
-    check "$sh: the framed list shows" wait_until 10 shows "$name" 'Verzeichnisauswahl'
-    tm send-keys -t "$name" C-z
-    sleep 0.5
-    check "$sh: Ctrl-Z stops nothing" shows "$name" 'Verzeichnisauswahl'
-    tm send-keys -t "$name" Down Enter
-    check "$sh: the window closes" wait_until 10 eval "! shows '$name' Verzeichnisauswahl"
-    tm send-keys -t "$name" -l "pwd >'$work/$name/PWD'"
-    tm send-keys -t "$name" Enter
-    check "$sh: the shell stands in the second match" \
-        wait_until 10 eval 'equals "$(cat "$work/$name/PWD" 2>/dev/null)" "$second_host"'
-    check "$sh: no job was stopped" eval "! screen '$name' | grep -qi -e stopped -e suspended"
-done
+scenario_functions() {
+    src=$(cd "$(dirname "$0")/.." && pwd)
+    second_host="$work/e/$(cut -c4- <<<"$second" | tr '\\' /)"
+    for sh in bash zsh fish; do
+        name="fn-$sh"
+        mkdir -p "$work/$name"
+        case $sh in
+        bash) start_shell=(bash --norc --noprofile -i) functions="$src/shell/vrz.sh" ;;
+        zsh) start_shell=(zsh -f -i) functions="$src/shell/vrz.sh" ;;
+        fish) start_shell=(fish --no-config -i) functions="$src/shell/vrz.fish" ;;
+        esac
+        tm new-session -d -s "$name" -x 80 -y 25 -c "$work/$name" \
+            env PATH="$work/prog:$PATH" HOME="$work/$name" PS1='$ ' "${start_shell[@]}"
+        sleep 1
+        tm send-keys -t "$name" -l "source '$functions'; vrz E:tool"
+        tm send-keys -t "$name" Enter
+        check "$sh: the framed list shows" \
+            0 "$(status_of wait_until 10 shows "$name" 'Verzeichnisauswahl')"
+        tm send-keys -t "$name" C-z
+        sleep 0.5
+        check "$sh: Ctrl-Z stops nothing" 0 "$(status_of shows "$name" 'Verzeichnisauswahl')"
+        tm send-keys -t "$name" Down Enter
+        check "$sh: the window closes" \
+            0 "$(status_of wait_until 10 eval "! shows '$name' Verzeichnisauswahl")"
+        tm send-keys -t "$name" -l "pwd >'$work/$name/PWD'"
+        tm send-keys -t "$name" Enter
+        check "$sh: the shell stands in the second match" \
+            0 "$(status_of wait_until 10 eval 'equals "$(cat "$work/$name/PWD" 2>/dev/null)" "$second_host"')"
+        check "$sh: no job was stopped" \
+            0 "$(status_of eval "! screen '$name' | grep -qi -e stopped -e suspended")"
+    done
+}
 
-exit $failed
+run_scenarios "$@"

@@ -8,35 +8,27 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <thread>
 
+#include "programs_fixture.h"
 #include "test_support.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 // Drive E is a scratch folder; vrz_os2 runs from a copy in its own folder (drive P),
 // which holds the index.
-class WalkHardening : public ::testing::Test {
+class WalkHardening : public test::ProgramsAndDrives {
 protected:
     void SetUp() override {
-        tmp.mkdir("e");
-        tmp.mkdir("prog");
-        fs::copy_file(test::bin("vrz_os2"), tmp.path() + "/prog/vrz_os2");
-        fs::permissions(tmp.path() + "/prog/vrz_os2", fs::perms::owner_all);
-        drives = test::drive_table({{'E', tmp.path() + "/e"}, {'P', tmp.path() + "/prog"}});
+        copy_programs({"vrz_os2"});
+        map_drives({{'E', "e"}, {'P', "prog"}});
     }
     // Rebuilds drive E on `threads` threads (0: as many as the program takes unless told),
     // with the descriptor limit (soft and hard) set to `limit` when it is not 0; the index
     // written.
     std::string rebuild(int threads, int limit = 0) {
-        test::RunOptions options;
-        options.env = {{"VRZ_DRIVES", drives},
-                       {"LANG", "C"},
-                       {"VRZ_WALK_THREADS", threads ? std::to_string(threads) : ""}};
-        options.cwd = tmp.path();
+        test::RunOptions options = options_in("");
+        options.env.emplace_back("VRZ_WALK_THREADS", threads ? std::to_string(threads) : "");
         std::string ulimit = limit ? "ulimit -n " + std::to_string(limit) + " && " : "";
         auto r = test::run("/usr/bin/timeout",
                            {"-s", "KILL", "60", "/bin/sh", "-c", ulimit + "exec \"$0\" -rE",
@@ -71,9 +63,6 @@ protected:
         }
         close(dir);
     }
-
-    test::TempDir tmp;
-    std::string drives;
 };
 
 // A neighbour swaps a directory of the drive with a link to a folder outside it, over and
