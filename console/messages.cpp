@@ -1,6 +1,7 @@
 // The message table and fatal_error.
 #include "console/messages.h"
 
+#include <new>
 #include <string>
 
 #include "platform/output.h"
@@ -47,6 +48,10 @@ void fatal_error(int number, const char* detail) {
 
 void fatal_error(int number, std::string_view detail) {
     fatal_error(number, std::string(detail).c_str());
+}
+
+void end_run_when_memory_runs_out() {
+    std::set_new_handler([] { fatal_error(2); });
 }
 
 void put_line(std::string_view text) {

@@ -11,5 +11,9 @@ extern const char* const message_table[14];
 [[noreturn]] void fatal_error(int number, const char* detail = nullptr);
 [[noreturn]] void fatal_error(int number, std::string_view detail);
 
+// From now on, every allocation that fails, on whatever thread, ends the run with
+// message 2. Each program calls it first thing, so that no other code checks for memory.
+void end_run_when_memory_runs_out();
+
 // Writes a text and one line feed to standard output (the help and notes' "puts").
 void put_line(std::string_view text);

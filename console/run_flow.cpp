@@ -1,8 +1,6 @@
 // The run flow after the command line: builds, searches, and handing the matches on.
 #include "console/run_flow.h"
 
-#include <new>
-
 #include "console/command_line.h"
 #include "console/database_location.h"
 #include "console/messages.h"
@@ -74,8 +72,7 @@ int run_flow(RunState& state, DirFinder& finder, const Edition& edition) {
 }
 
 void run_program(int argc, char** argv, const Edition& edition) {
-    // Every allocation that fails ends the run with message 2, wherever it happens.
-    std::set_new_handler([] { fatal_error(2); });
+    end_run_when_memory_runs_out();
     static RunState state;
     static DirFinder finder;
     run_entry(state, argc, argv, edition);

@@ -1,8 +1,8 @@
 // Reading every letter chain of a database front to back, checking the chains on the way.
 #include "database/chain_order_scan.h"
 
+#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "database/chain_walk.h"
 #include "database/db_file.h"
@@ -17,11 +17,21 @@ static_assert(platform::MappedFile::padding >= Layout<true>::longest + NameMatch
 
 namespace {
 
+// Memory the scan can do without, as large as the file: it comes from malloc, out of the
+// reach of the new-handler, so that where it cannot be had the scan gives way to following
+// the links rather than ending the run.
+struct FreeRoom {
+    void operator()(void* room) const { std::free(room); }
+};
+template <typename T> using Room = std::unique_ptr<T[], FreeRoom>;
+template <typename T> Room<T> room_for(std::size_t count) {
+    return Room<T>(static_cast<T*>(std::malloc(count * sizeof(T))));
+}
+
 // Room for one value per record the file can hold: untouched, that room costs no memory,
 // and a loop that fills it needs no test for its end.
-template <bool wide> std::unique_ptr<std::int32_t[]> room_per_record(std::size_t size) {
-    return std::unique_ptr<std::int32_t[]>(new (std::nothrow)
-                                               std::int32_t[size / Layout<wide>::name + 1]);
+template <bool wide> Room<std::int32_t> room_per_record(std::size_t size) {
+    return room_for<std::int32_t>(size / Layout<wide>::name + 1);
 }
 
 // The records that match, in file order, into room_per_record: each walk tests each name
@@ -124,8 +134,8 @@ bool matches_by_place(const unsigned char* data, std::size_t size, std::size_t s
     if (size < L::root + L::name) return false;
     const std::size_t start = L::root + L::name + L::length(data + L::root);
     const std::size_t blocks = (size >> block_bits) + 1;
-    std::unique_ptr<std::uint32_t[]> first_index(new (std::nothrow) std::uint32_t[blocks]);
-    std::unique_ptr<std::uint32_t[]> second_index(new (std::nothrow) std::uint32_t[blocks]);
+    auto first_index = room_for<std::uint32_t>(blocks),
+         second_index = room_for<std::uint32_t>(blocks);
     auto first_hits = room_per_record<wide>(size), second_hits = room_per_record<wide>(size);
     if (!first_index || !second_index || !first_hits || !second_hits) return false;
     auto look = look_through<wide>;

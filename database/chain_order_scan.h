@@ -13,8 +13,8 @@ class NameMatcher;
 // directory record in the chain of its name's initial, each chain in file order,
 // every record reached by its chain and nothing else. The scan checks exactly that while
 // it reads; it returns false, with `found` unspecified, when the file is laid out in any
-// other way (damaged, cut short, written by other means), and the caller then follows the
-// links as they are.
+// other way (damaged, cut short, written by other means), or when there is no memory for
+// its notes (about the file's size), and the caller then follows the links as they are.
 bool matches_in_chain_order(const DbFile& reader, const NameMatcher& matcher,
                             std::vector<std::int32_t>& found);
 

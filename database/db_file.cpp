@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
-#include <new>
+#include <memory>
 
 #include "console/messages.h"
 #include "database/path_limits.h"
@@ -58,8 +58,7 @@ void DbFile::damaged() { fatal_error(7); }
 
 void DbFile::create(bool wide, bool long_names) {
     // The buffer first: running out of memory then leaves no file behind.
-    out_.reset(new (std::nothrow) unsigned char[write_buffer_size + largest_record]);
-    if (!out_) fatal_error(2);
+    out_ = std::make_unique_for_overwrite<unsigned char[]>(write_buffer_size + largest_record);
     // The database itself stays untouched until the new one is complete; a rebuild of
     // the same drive running at the same time writes a file of its own.
     if (out_file_.create(name_, platform::AtomicFile::ReadOnlyTarget::replace) !=

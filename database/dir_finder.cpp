@@ -1,8 +1,6 @@
 // DirFinder: walking a drive into the tree and writing its database.
 #include "database/dir_finder.h"
 
-#include <new>
-
 #include "console/messages.h"
 #include "database/drive_walk.h"
 #include "database/path_limits.h"
@@ -38,9 +36,7 @@ std::string DirFinder::file_system_label(char drive) {
     return platform::volume_label(drive).value_or(std::string());
 }
 
-DirFinder::DirFinder() : tree_(new (std::nothrow) Mehrwegbaum) {
-    if (!tree_) fatal_error(2);
-}
+DirFinder::DirFinder() : tree_(std::make_unique<Mehrwegbaum>()) {}
 
 std::int64_t DirFinder::size_estimate() const {
     return total_name_length_ + 5 * std::int64_t{directory_count_} + 59;
@@ -57,14 +53,6 @@ int DirFinder::walk_threads() {
 
 void DirFinder::walk(std::string_view path, mwb_element* parent) {
     int threads = walk_threads();
-    try {
-        walk_on_threads(path, parent, threads);
-    } catch (const std::bad_alloc&) {
-        fatal_error(2);  // every helper has ended with the walk
-    }
-}
-
-void DirFinder::walk_on_threads(std::string_view path, mwb_element* parent, int threads) {
     auto host = platform::host_path(path);
     // A drive the host does not map has nothing to enumerate.
     if (!host || path.size() + 3 >= path_buffer_size) return;
@@ -74,7 +62,6 @@ void DirFinder::walk_on_threads(std::string_view path, mwb_element* parent, int 
     mwb_element* top = parent ? parent : &tree_->root();
     mwb_element* before = top->last_child;
     WalkTally tally = walk_drive(*tree_, top, *host, path.size(), threads);
-    if (tally.out_of_memory) fatal_error(2);
     // A directory that could not be opened for want of descriptors would be missing from
     // the index: the old index stays.
     if (!tally.stuck.empty()) {

@@ -53,8 +53,6 @@ public:
 
     DoubleList& results() { return results_; }
     Mehrwegbaum& tree() { return *tree_; }
-    int directory_count() const { return directory_count_; }
-    std::int64_t total_name_length() const { return total_name_length_; }
 
     // Runs first in update_database with the drive letter and the database path, and
     // returns only when the build may go on.
@@ -73,8 +71,6 @@ public:
     Ways ways;
 
 private:
-    void walk_on_threads(std::string_view path, mwb_element* parent, int threads);
-
     int walk_threads_ = 0;  // 0 until the setting is read
     std::unique_ptr<Mehrwegbaum> tree_;
     DbFile reader_;

@@ -1,10 +1,6 @@
 // DoubleList: appending, stepping and measuring the result list.
 #include "database/double_list.h"
 
-#include <new>
-
-#include "console/messages.h"
-
 DoubleList::~DoubleList() {
     for (Node* n = head_; n;) {
         Node* following = n->next;
@@ -14,8 +10,7 @@ DoubleList::~DoubleList() {
 }
 
 void DoubleList::append(const std::string& text) {
-    Node* node = new (std::nothrow) Node;
-    if (!node) fatal_error(2);
+    Node* node = new Node;
     node->text = text;
     node->previous = tail_;
     if (tail_)

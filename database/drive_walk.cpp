@@ -8,7 +8,6 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <thread>
 #include <vector>
 
@@ -59,24 +58,34 @@ public:
 
     // Reads the top directory; on the caller's thread, before any other thread starts.
     void read_top(std::size_t dos_length, WalkTally& tally) {
-        try {
-            read_top_directory(dos_length, tally);
-        } catch (const std::bad_alloc&) {
-            give_up();
-        }
+        Worker worker(*this, tally);
+        platform::DirHandle handle;
+        Opened* read = nullptr;
+        auto open_top = [&](platform::DirHandle& h) {
+            return open_waiting(h, top_, [&] { return h.open(host_); });
+        };
+        if (open_top(top_handle_) && open_top(handle))
+            read = worker.read(handle, top_, host_, dos_length);
+        std::lock_guard<std::mutex> lock(mutex_);
+        push(read);
     }
 
     // Reads directories from the pending list until the walk is over: nothing is left and
-    // no thread is reading, or memory ran out.
+    // no thread is reading, or a directory found no descriptor.
     void run(WalkTally& tally) {
-        try {
-            read_pending(tally);
-        } catch (const std::bad_alloc&) {
-            give_up();
+        Worker worker(*this, tally);
+        std::unique_lock<std::mutex> lock(mutex_);
+        Task task = next_task(lock);
+        while (task.node) {
+            lock.unlock();
+            Opened* read = worker.visit(task);
+            lock.lock();
+            --busy_;
+            push(read);
+            task = next_task(lock);
         }
     }
 
-    bool failed() const { return failed_; }
     // The directory that could not be opened for want of descriptors; empty when none.
     const std::string& stuck() const { return stuck_; }
 
@@ -88,7 +97,7 @@ public:
 private:
     struct Worker;
 
-    void give_up(const std::string& stuck = {}) {
+    void give_up(const std::string& stuck) {
         std::lock_guard<std::mutex> lock(mutex_);
         failed_ = true;
         if (stuck_.empty()) stuck_ = stuck;
@@ -111,19 +120,6 @@ private:
         }
     }
 
-    void read_top_directory(std::size_t dos_length, WalkTally& tally) {
-        Worker worker(*this, tally);
-        platform::DirHandle handle;
-        Opened* read = nullptr;
-        auto open_top = [&](platform::DirHandle& h) {
-            return open_waiting(h, top_, [&] { return h.open(host_); });
-        };
-        if (open_top(top_handle_) && open_top(handle))
-            read = worker.read(handle, top_, host_, dos_length);
-        std::lock_guard<std::mutex> lock(mutex_);
-        push(worker, read);
-    }
-
     // Whether a read directory may keep its descriptor for its subdirectories.
     bool keep_descriptor() {
         if (kept_.fetch_add(1, std::memory_order_relaxed) < budget_) return true;
@@ -137,20 +133,6 @@ private:
         for (const mwb_element* n = node; n != top_; n = n->parent) names.push_back(n->name_view());
         std::reverse(names.begin(), names.end());
         return names;
-    }
-
-    void read_pending(WalkTally& tally) {
-        Worker worker(*this, tally);
-        std::unique_lock<std::mutex> lock(mutex_);
-        Task task = next_task(lock);
-        while (task.node) {
-            lock.unlock();
-            Opened* read = worker.visit(task);
-            lock.lock();
-            --busy_;
-            push(worker, read);
-            task = next_task(lock);
-        }
     }
 
     struct Worker {
@@ -199,10 +181,7 @@ private:
                 // The subdirectory's walk path "path\name\*.*" and its zero must fit.
                 if (dos_length + name.size() + 1 + 3 >= path_buffer_size) continue;
                 if (walker.leaves_out(node, name)) continue;  // never entered either
-                if (!walker.tree_.add_unchained(space, node, name)) {
-                    failed = true;
-                    break;
-                }
+                walker.tree_.add_unchained(space, node, name);
                 inodes.push_back(reader.inode());
                 ++tally.directories;
                 tally.name_length += static_cast<std::int64_t>(name.size());
@@ -210,12 +189,8 @@ private:
             }
             reader.close();
             mwb_element* first = before ? before->next_sibling : node->first_child;
-            if (failed || !first) return nullptr;
-            Opened* opened = new (std::nothrow) Opened;
-            if (!opened) {
-                failed = true;
-                return nullptr;
-            }
+            if (!first) return nullptr;
+            Opened* opened = new Opened;
             opened->next = first;
             opened->dos_length = dos_length;
             opened->inodes = std::move(inodes);
@@ -236,7 +211,6 @@ private:
         Mehrwegbaum::NodeSpace space;
         platform::DirReader reader;
         std::vector<std::uint64_t> inodes;  // of the subdirectories of the directory read
-        bool failed = false;
     };
 
     // Whether the drive table's exclusions leave out the subdirectory `name` of `parent`.
@@ -269,21 +243,10 @@ private:
     }
 
     // With the lock held: what a thread read goes on the pending list.
-    void push(Worker& worker, Opened* read) {
-        if (read) {
-            try {
-                pending_.push_back(read);
-            } catch (const std::bad_alloc&) {
-                delete read;
-                worker.failed = true;
-            }
-        }
-        if (worker.failed) {
-            failed_ = true;
-            wake_.notify_all();
-        } else if (read && waiting_ > 0) {
-            wake_.notify_one();
-        }
+    void push(Opened* read) {
+        if (!read) return;
+        pending_.push_back(read);
+        if (waiting_ > 0) wake_.notify_one();
     }
 
     // With the lock held: the next subdirectory to read, waiting while other threads may
@@ -329,7 +292,7 @@ private:
     std::vector<Opened*> pending_;     // read directories with subdirectories to open, newest last
     int busy_ = 0;                     // threads reading a directory
     int waiting_ = 0;                  // threads waiting for one
-    std::atomic<bool> failed_{false};  // memory or descriptors ran out: every thread ends
+    std::atomic<bool> failed_{false};  // descriptors ran out: every thread ends
 };
 
 }  // namespace
@@ -369,6 +332,5 @@ WalkTally walk_drive(Mehrwegbaum& tree, mwb_element* parent, const std::string& 
         sum.long_names = sum.long_names || t.long_names;
     }
     sum.stuck = walker.stuck();
-    sum.out_of_memory = walker.failed() && sum.stuck.empty();
     return sum;
 }

@@ -11,7 +11,6 @@ struct WalkTally {
     int directories = 0;
     std::int64_t name_length = 0;  // sum of the names' lengths in bytes
     bool long_names = false;       // a name that is not 8.3
-    bool out_of_memory = false;    // the walk stopped early; the tree holds part of it
     // The host path of a directory that could not be opened for want of file descriptors,
     // however long the walk waited: it stopped early, the tree holds part of it.
     std::string stuck;
@@ -27,6 +26,7 @@ struct WalkTally {
 // (chain_subtrees).
 //
 // Directories are read on `threads` threads, the caller's among them; every other thread
-// has ended when this returns, whichever way the walk ended.
+// has ended when this returns, whichever way the walk ended. Memory that runs out on any
+// of them ends the run there, as it does everywhere (end_run_when_memory_runs_out).
 WalkTally walk_drive(Mehrwegbaum& tree, mwb_element* parent, const std::string& host,
                      std::size_t dos_length, int threads);

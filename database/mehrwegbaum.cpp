@@ -1,8 +1,6 @@
 // Mehrwegbaum: building the tree, writing it as a database file, emptying it.
 #include "database/mehrwegbaum.h"
 
-#include <new>
-
 #include "console/messages.h"
 #include "database/name_folding.h"
 #include "database/path_limits.h"
@@ -22,17 +20,7 @@ mwb_element* preorder_next(mwb_element* node, const mwb_element* top) {
 
 unsigned char* Mehrwegbaum::Arena::take_block() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (taken_ == blocks_.size()) {
-        try {
-            blocks_.emplace_back(new (std::nothrow) unsigned char[block_size]);
-        } catch (const std::bad_alloc&) {
-            return nullptr;
-        }
-        if (!blocks_.back()) {
-            blocks_.pop_back();
-            return nullptr;
-        }
-    }
+    if (taken_ == blocks_.size()) blocks_.push_back(std::make_unique<unsigned char[]>(block_size));
     return blocks_[taken_++].get();
 }
 
@@ -45,10 +33,6 @@ void* Mehrwegbaum::NodeSpace::allocate(std::size_t bytes) {
     bytes = (bytes + alignof(mwb_element) - 1) & ~(alignof(mwb_element) - 1);
     if (static_cast<std::size_t>(end_ - at_) < bytes) {
         at_ = arena_.take_block();
-        if (!at_) {
-            end_ = nullptr;
-            return nullptr;
-        }
         end_ = at_ + Arena::block_size;
     }
     void* memory = at_;
@@ -83,17 +67,15 @@ void Mehrwegbaum::append_to_chain(mwb_element* node) {
 
 mwb_element* Mehrwegbaum::add_directory(mwb_element* parent, std::string_view name) {
     if (name.size() > max_name_length) fatal_error(3);
-    void* memory = space_.allocate(sizeof(mwb_element) + name.size());
-    if (!memory) fatal_error(2);
-    mwb_element* node = make_child(memory, parent, name);
+    mwb_element* node =
+        make_child(space_.allocate(sizeof(mwb_element) + name.size()), parent, name);
     append_to_chain(node);
     return node;
 }
 
 mwb_element* Mehrwegbaum::add_unchained(NodeSpace& space, mwb_element* parent,
                                         std::string_view name) {
-    void* memory = space.allocate(sizeof(mwb_element) + name.size());
-    return memory ? make_child(memory, parent, name) : nullptr;
+    return make_child(space.allocate(sizeof(mwb_element) + name.size()), parent, name);
 }
 
 void Mehrwegbaum::chain_subtrees(mwb_element* first) {

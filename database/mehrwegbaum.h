@@ -34,7 +34,7 @@ public:
     class NodeSpace {
     public:
         explicit NodeSpace(Mehrwegbaum& tree) : arena_(tree.arena_) {}
-        // Room for a node and its name; nullptr when memory runs out.
+        // Room for a node and its name.
         void* allocate(std::size_t bytes);
         // Forgets its block, as after the tree's memory was given back.
         void drop() { at_ = end_ = nullptr; }
@@ -56,7 +56,7 @@ public:
 
     // Appends a node with a copy of the name (at most 255 bytes) as the last child of the
     // parent, in no letter chain yet. Threads may add at once, each with its own space,
-    // as long as each parent gets its children from one thread. nullptr when memory runs out.
+    // as long as each parent gets its children from one thread.
     mwb_element* add_unchained(NodeSpace& space, mwb_element* parent, std::string_view name);
     // Appends to the letter chains, in pre-order, the subtrees of `first` and of the
     // siblings after it: the order in which add_directory would have put them there.
@@ -84,8 +84,7 @@ private:
     class Arena {
     public:
         static constexpr std::size_t block_size = 1 << 20;
-        // A block not handed out since the last reset; nullptr when memory runs out.
-        // Safe on several threads.
+        // A block not handed out since the last reset. Safe on several threads.
         unsigned char* take_block();
         void reset();
 

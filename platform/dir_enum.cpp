@@ -339,14 +339,4 @@ bool DirReader::next(std::string_view& name, bool& is_directory) {
 
 std::uint64_t DirReader::inode() const { return state_->inode; }
 
-std::vector<DirEntry> list_directory(const std::string& host_path) {
-    std::vector<DirEntry> entries;
-    DirReader reader;
-    if (!reader.open(host_path)) return entries;
-    std::string_view name;
-    bool is_directory;
-    while (reader.next(name, is_directory)) entries.push_back({std::string(name), is_directory});
-    return entries;
-}
-
 }  // namespace platform

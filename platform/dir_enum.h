@@ -69,11 +69,6 @@ private:
     bool lacked_descriptor_ = false;
 };
 
-struct DirEntry {
-    std::string name;
-    bool is_directory = false;
-};
-
 // Reads one host directory with large getdents64 batches. Entries come in the kernel's
 // order, "." and ".." included. Left out: names beginning with "." (other than "." and
 // ".."), mount points of virtual and network file systems, and directories whose names
@@ -102,9 +97,6 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
-
-// All entries of a host directory; empty when it cannot be read.
-std::vector<DirEntry> list_directory(const std::string& host_path);
 
 // True when the host path is a mount point of a virtual or network file system.
 bool is_system_mount(std::string_view host_path);

@@ -6,7 +6,7 @@
 #include "platform/files.h"
 #include "platform/pmwin/pmwin.h"
 #include "pm/index_hints.h"
-#include "pm/pm_vrz.h"
+#include "pm/pm_state.h"
 
 namespace {
 

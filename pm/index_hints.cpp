@@ -6,7 +6,7 @@
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/spawn.h"
-#include "pm/pm_vrz.h"
+#include "pm/pm_state.h"
 
 namespace {
 

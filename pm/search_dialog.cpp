@@ -1,5 +1,7 @@
 // The search dialog, and the job around it: run vrz_os2 on the search text, report a
 // failure, open one match at once or offer several in the selection dialog.
+#include "pm/search_dialog.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -7,10 +9,12 @@
 #include "platform/files.h"
 #include "platform/pmwin/wps_objects.h"
 #include "platform/spawn.h"
+#include "pm/dialog_positions.h"
 #include "pm/index_hints.h"
 #include "pm/message_table.h"
-#include "pm/pm_vrz.h"
+#include "pm/pm_state.h"
 #include "pm/resources.h"
+#include "pm/selection_dialog.h"
 
 namespace {
 
@@ -95,8 +99,6 @@ void run_vrz_os2() {
     }
 }
 
-}  // namespace
-
 MRESULT input_dialog_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_INITDLG:
@@ -127,6 +129,8 @@ MRESULT input_dialog_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return WinDefDlgProc(hwnd, msg, mp1, mp2);
     }
 }
+
+}  // namespace
 
 void run_search() {
     WinDlgBox(HWND_DESKTOP, client_window, input_dialog_proc, NULLHANDLE, DLG_SEARCH, nullptr);

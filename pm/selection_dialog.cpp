@@ -1,9 +1,12 @@
 // The selection dialog: every result in a multiple-selection list, a view to choose,
 // and each selected directory opened as a folder in that view.
+#include "pm/selection_dialog.h"
+
 #include <string>
 
 #include "platform/pmwin/wps_objects.h"
-#include "pm/pm_vrz.h"
+#include "pm/dialog_positions.h"
+#include "pm/pm_state.h"
 #include "pm/resources.h"
 
 namespace {
@@ -24,6 +27,33 @@ void fill_dialog(HWND dialog) {
     }
     WinSendMsg(spin, SPBM_SETARRAY, MPFROMP(view_texts), MPFROMLONG(4));
     WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(0), MPFROMLONG(TRUE));
+}
+
+// Opens each selected directory as a folder in the chosen view, and notes where the
+// dialog stood.
+void open_selected(HWND dialog) {
+    char setup[20] = "OPEN=";
+    HOBJECT object = NULLHANDLE;
+    const HWND list = WinWindowFromID(dialog, ID_SELECTION_LIST);
+    const HWND spin = WinWindowFromID(dialog, ID_VIEW_SPIN);
+    WinSendMsg(spin, SPBM_QUERYVALUE, MPFROMP(setup + 5), MPFROM2SHORT(8, SPBQ_DONOTUPDATE));
+    // Selected items from the top down; the last found folder is asked a second time.
+    SHORT index = LIT_FIRST;
+    while (true) {
+        index = static_cast<SHORT>(
+            SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(index), nullptr)));
+        if (index == LIT_NONE) break;
+        char item[result_line_chars + 1];
+        WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(index, static_cast<SHORT>(sizeof item)),
+                   MPFROMP(item));
+        search_text = item;
+        if (!search_text.empty()) {
+            object = WinQueryObject(search_text.c_str());
+            WinSetObjectData(object, setup);
+        }
+    }
+    if (object != NULLHANDLE) WinSetObjectData(object, setup);
+    store_position(dialog, list_box_position);
 }
 
 void confirm(HWND dialog) {
@@ -59,29 +89,4 @@ MRESULT selection_dialog_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     default:
         return WinDefDlgProc(hwnd, msg, mp1, mp2);
     }
-}
-
-void open_selected(HWND dialog) {
-    char setup[20] = "OPEN=";
-    HOBJECT object = NULLHANDLE;
-    const HWND list = WinWindowFromID(dialog, ID_SELECTION_LIST);
-    const HWND spin = WinWindowFromID(dialog, ID_VIEW_SPIN);
-    WinSendMsg(spin, SPBM_QUERYVALUE, MPFROMP(setup + 5), MPFROM2SHORT(8, SPBQ_DONOTUPDATE));
-    // Selected items from the top down; the last found folder is asked a second time.
-    SHORT index = LIT_FIRST;
-    while (true) {
-        index = static_cast<SHORT>(
-            SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(index), nullptr)));
-        if (index == LIT_NONE) break;
-        char item[result_line_chars + 1];
-        WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(index, static_cast<SHORT>(sizeof item)),
-                   MPFROMP(item));
-        search_text = item;
-        if (!search_text.empty()) {
-            object = WinQueryObject(search_text.c_str());
-            WinSetObjectData(object, setup);
-        }
-    }
-    if (object != NULLHANDLE) WinSetObjectData(object, setup);
-    store_position(dialog, list_box_position);
 }

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,12 +27,6 @@ constexpr char up_arrow = '\x18';
 constexpr char down_arrow = '\x19';
 constexpr char position_mark = '\xDB';
 constexpr char scroll_track = '\xB1';
-
-template <typename T> std::unique_ptr<T[]> allocate(std::size_t count) {
-    std::unique_ptr<T[]> buffer(new (std::nothrow) T[count]);
-    if (!buffer) fatal_error(2);
-    return buffer;
-}
 
 int length(const char* text) { return static_cast<int>(std::strlen(text)); }
 
@@ -83,9 +77,9 @@ void SelectWindow::open_window(DoubleList& list, const char* title, int width, i
     wanted_width_ = width;
     wanted_max_rows_ = max_rows;
     list_ = &list;
-    line_buffer_ = allocate<char>(max_line + 1);
+    line_buffer_ = std::make_unique_for_overwrite<char[]>(max_line + 1);
     const std::size_t title_size = std::strlen(title) + 1;
-    title_ = allocate<char>(title_size);
+    title_ = std::make_unique_for_overwrite<char[]>(title_size);
     std::memcpy(title_.get(), title, title_size);
 
     count_ = list.count();
@@ -143,8 +137,8 @@ void SelectWindow::lay_out(int screen_columns, int screen_lines) {
 }
 
 void SelectWindow::draw_window(int top_entry) {
-    saved_cells_ = allocate<unsigned char>(static_cast<std::size_t>(width_ + 3) *
-                                           static_cast<std::size_t>(rows_ + 3) * 2);
+    saved_cells_ = std::make_unique_for_overwrite<unsigned char[]>(
+        static_cast<std::size_t>(width_ + 3) * static_cast<std::size_t>(rows_ + 3) * 2);
     console_.save_cells(frame_left_, frame_top_, frame_right_, frame_bottom_, saved_cells_.get());
     console_.set_cursor_shape(Console::CursorShape::hidden);
 
@@ -260,7 +254,7 @@ void SelectWindow::put_clipped(const char* text) {
         console_.write_text({text, static_cast<std::size_t>(n)});
         return;
     }
-    auto copy = allocate<char>(static_cast<std::size_t>(n) + 1);
+    auto copy = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(n) + 1);
     std::memcpy(copy.get(), text, static_cast<std::size_t>(n) + 1);
     // The shift never passes length - width; kept in bounds for any caller all the same.
     const int from = std::clamp(shift_, 0, n - width_);

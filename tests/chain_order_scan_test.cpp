@@ -1,14 +1,19 @@
 // Reading all chains front to back: the same records in the same order as following the
 // links, or a refusal, for every file whatever its bytes.
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <initializer_list>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "console/messages.h"
 #include "database/chain_order_scan.h"
 #include "database/chain_walk.h"
 #include "database/db_file.h"
@@ -288,5 +293,48 @@ TEST_P(ChainOrderScan, LargeFilesAreReadInTwoHalvesFromARecordNearTheMiddle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ChainOrderScan, ::testing::Values(false, true), test::width_name);
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The scan's notes take about as much memory as the file is large. Where there is none for
+// them, the scan gives way to following the links; it never ends the run, though the
+// programs end it with message 2 wherever else memory runs out. Both kinds of scan are
+// asked: by place ("*TEXT*") and name by name.
+TEST(ChainOrderScanWithoutMemory, GivesWayToTheLinks) {
+    // A fresh copy of this program, whose heap holds no free room left by earlier tests.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    test::TempDir dir;
+    std::mt19937 random{5};
+    const std::string bytes = valid_database(dir, true, random, 200000);
+    ASSERT_GT(bytes.size(), 2u << 20);
+    const std::string path = dir.path() + "/DRV_E.VRZ";
+    for (const char* pattern : {"*NEEDLE*", "?E*"}) {
+        SCOPED_TRACE(pattern);
+        const NameMatcher matcher(pattern);
+        DbFile reader;
+        reader.set_name(path);
+        reader.open_read();
+        std::vector<std::int32_t> found;
+        ASSERT_TRUE(matches_in_chain_order(reader, matcher, found));  // with memory, it scans
+        auto scan_without_memory = [&] {
+            end_run_when_memory_runs_out();  // as every program does first
+            // No room for another mapping, nor for a larger heap.
+            malloc_trim(0);
+            long pages = 0;
+            if (FILE* statm = fopen("/proc/self/statm", "r")) {
+                if (fscanf(statm, "%ld", &pages) != 1) pages = 0;
+                fclose(statm);
+            }
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = pages * sysconf(_SC_PAGESIZE);
+            setrlimit(RLIMIT_AS, &limit);
+            const bool taken = matches_in_chain_order(reader, matcher, found);
+            fputs(taken ? "scanned\n" : "gave way\n", stderr);
+            _exit(0);
+        };
+        EXPECT_EXIT(scan_without_memory(), testing::ExitedWithCode(0), "^gave way\n$");
+        reader.close();
+    }
+}
+#endif
 
 }  // namespace

@@ -221,7 +221,9 @@ TEST_F(DatabaseFile, StatisticsGrowAcrossDrivesOfOneRun) {
     finder.ways.label_source = no_label;
     finder.update_database("E:\\", "P:\\DRV_E.VRZ");
     finder.update_database("F:\\", "P:\\DRV_F.VRZ");
-    EXPECT_EQ(finder.directory_count(), 150);
+    EXPECT_EQ(finder.search_drive("P:\\DRV_E.VRZ", "?", 'E', false), 149);
+    EXPECT_EQ(finder.search_drive("P:\\DRV_F.VRZ", "?", 'F', false), 1);
+    EXPECT_EQ(finder.size_estimate(), 0x8000 + (14 + 5) + (5 + 5));
     // F alone is tiny and 8.3, but it inherits E's count and E's long name.
     std::string f = db_bytes("DRV_F.VRZ");
     EXPECT_EQ(f[0], 0x03);

@@ -10,7 +10,7 @@
 #include "console/run_state.h"
 #include "database/dir_finder.h"
 #include "database_support.h"
-#include "platform/dir_enum.h"
+#include "directory_listing.h"
 #include "platform/output.h"
 #include "platform/volume.h"
 #include "test_support.h"
@@ -116,7 +116,7 @@ TEST_F(Naming, SerialDrivesAreNamedByTheSerialThatCmdPrints) {
     std::string expected = real_serial('E') + ".VRZ";
     EXPECT_STREQ(database_name(state, 'e'), expected.c_str());
     // The temporary file is gone again.
-    EXPECT_EQ(platform::list_directory(program.path() + "/tmp").size(), 2u);
+    EXPECT_EQ(test::read_directory(program.path() + "/tmp").size(), 2u);
 
     testing::internal::CaptureStdout();
     locate_database(state, finder, 'E', true);
@@ -183,7 +183,7 @@ TEST_F(Naming, InterpreterGetsOneCommandAndAFreshTemporaryName) {
     EXPECT_TRUE(program.exists("tmp/vrz0.$$$"));
     ASSERT_TRUE(volume_serial('e', serial));
     EXPECT_NE(program.read("log").substr(first.size()), first);
-    EXPECT_EQ(platform::list_directory(program.path() + "/tmp").size(), 3u);  // vrz0.$$$ alone
+    EXPECT_EQ(test::read_directory(program.path() + "/tmp").size(), 3u);  // vrz0.$$$ alone
 }
 
 TEST_F(Naming, ASerialDriveWithoutASerialHasNoName) {
@@ -192,7 +192,7 @@ TEST_F(Naming, ASerialDriveWithoutASerialHasNoName) {
     EXPECT_EQ(database_name(state, 'E'), nullptr);
     EXPECT_EXIT(locate_database(state, finder, 'E', true), testing::ExitedWithCode(11),
                 "der Name einer Datenbank konnte nicht bestimmt werden");
-    EXPECT_EQ(platform::list_directory(program.path() + "/tmp").size(), 2u);  // "." and ".."
+    EXPECT_EQ(test::read_directory(program.path() + "/tmp").size(), 2u);  // "." and ".."
     EXPECT_FALSE(program.exists("DRV_E.VRZ"));
 }
 

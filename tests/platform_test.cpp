@@ -10,6 +10,7 @@
 #include <span>
 
 #include "cmd/cd_script_runner.h"
+#include "directory_listing.h"
 #include "platform/dir_enum.h"
 #include "platform/drives.h"
 #include "platform/files.h"
@@ -358,7 +359,7 @@ TEST_F(DriveFixture, EnumerationLeavesOutHiddenLinksAndUnrepresentableNames) {
     tmp.write("d/file.txt", "x");
     tmp.write("d/.hiddenfile", "x");
     symlink((tmp.path() + "/d/plain").c_str(), (tmp.path() + "/d/link").c_str());
-    auto entries = platform::list_directory(tmp.path() + "/d");
+    auto entries = test::read_directory(tmp.path() + "/d");
     std::map<std::string, bool> seen;
     for (const auto& e : entries) seen[e.name] = e.is_directory;
     std::map<std::string, bool> expected = {
@@ -375,13 +376,13 @@ TEST_F(DriveFixture, EnumerationLeavesOutHiddenLinksAndUnrepresentableNames) {
 }
 
 TEST(Enumeration, MissingDirectoryGivesNothing) {
-    EXPECT_TRUE(platform::list_directory("/nonexistent/vrz").empty());
+    EXPECT_TRUE(test::read_directory("/nonexistent/vrz").empty());
 }
 
 TEST(Enumeration, VirtualFileSystemMountsAreSystemEntries) {
     EXPECT_TRUE(platform::is_system_mount("/proc"));
     EXPECT_FALSE(platform::is_system_mount("/usr"));
-    for (const auto& e : platform::list_directory("/")) EXPECT_NE(e.name, "proc");
+    for (const auto& e : test::read_directory("/")) EXPECT_NE(e.name, "proc");
 }
 
 TEST_F(DriveFixture, FileStatusTellsMissingFromOtherFailures) {

@@ -11,7 +11,7 @@
 #include "database/dir_finder.h"
 #include "database/short_name.h"
 #include "database_support.h"
-#include "platform/dir_enum.h"
+#include "directory_listing.h"
 #include "test_support.h"
 
 namespace {
@@ -31,9 +31,16 @@ struct Walk : ::testing::Test {
     // Subdirectory names of a host directory in the order the host lists them.
     std::vector<std::string> listed(const std::string& host) {
         std::vector<std::string> names;
-        for (const auto& e : platform::list_directory(host))
+        for (const auto& e : test::read_directory(host))
             if (e.is_directory && e.name != "." && e.name != "..") names.push_back(e.name);
         return names;
+    }
+    // The directories in the tree below a node.
+    static int count_below(const mwb_element& node) {
+        int count = 0;
+        for (mwb_element* c = node.first_child; c; c = c->next_sibling)
+            count += 1 + count_below(*c);
+        return count;
     }
 };
 
@@ -49,8 +56,8 @@ TEST_F(Walk, TakesDirectoriesInTheHostsOrderAndSkipsFiles) {
         EXPECT_EQ(children(*c), std::vector<std::string>{"sub"});
         EXPECT_EQ(c->parent, &root);
     }
-    EXPECT_EQ(finder.directory_count(), 12);
-    EXPECT_EQ(finder.total_name_length(), 5 + 4 + 5 + 5 + 7 + 4 + 6 * 3);
+    // 12 directories and their names, counted for the choice of the offset width.
+    EXPECT_EQ(finder.size_estimate(), (5 + 4 + 5 + 5 + 7 + 4 + 6 * 3) + 5 * 12 + 59);
 }
 
 TEST_F(Walk, ChainsFollowTheOrderOfCreation) {
@@ -73,21 +80,21 @@ TEST_F(Walk, HiddenDirectoriesAndLinksAreLeftOutWithTheirSubtrees) {
     ASSERT_EQ(symlink((drive.path() + "/REAL").c_str(), (drive.path() + "/LINK").c_str()), 0);
     finder.walk("E:\\", nullptr);
     EXPECT_EQ(children(finder.tree().root()), std::vector<std::string>{"REAL"});
-    EXPECT_EQ(finder.directory_count(), 2);
+    EXPECT_EQ(count_below(finder.tree().root()), 2);
+    EXPECT_EQ(finder.size_estimate(), 4 + 5 + 5 * 2 + 59);  // REAL and INNER alone counted
 }
 
 TEST_F(Walk, AnUnmappedDriveAddsNothing) {
     finder.walk("Q:\\", nullptr);
     EXPECT_EQ(finder.tree().root().first_child, nullptr);
-    EXPECT_EQ(finder.directory_count(), 0);
-    EXPECT_EQ(finder.size_estimate(), 59);
+    EXPECT_EQ(finder.size_estimate(), 59);  // nothing counted
 }
 
 TEST_F(Walk, ADirectoryWhosePathWouldPassTheBufferIsLeftOut) {
     // "E:\" + 16 x (250 + 1) + "*.*" fits 4096 bytes; a 17th level would not.
     test::make_nested(drive.path(), std::string(250, 'n'), 17);
     finder.walk("E:\\", nullptr);
-    EXPECT_EQ(finder.directory_count(), 16);
+    EXPECT_EQ(finder.size_estimate(), 16 * (250 + 5) + 59);
     int depth = 0;
     for (mwb_element* n = finder.tree().root().first_child; n; n = n->first_child) ++depth;
     EXPECT_EQ(depth, 16);
@@ -99,7 +106,7 @@ TEST_F(Walk, DeepTreesNeedOneOpenDirectoryAtATime) {
         rlimit limit{24, 24};
         setrlimit(RLIMIT_NOFILE, &limit);
         finder.walk("E:\\", nullptr);
-        fprintf(stderr, "walked %d\n", finder.directory_count());
+        fprintf(stderr, "walked %d\n", count_below(finder.tree().root()));
         exit(0);
     };
     EXPECT_EXIT(walk_with_few_descriptors(), testing::ExitedWithCode(0), "walked 200\n");
@@ -112,7 +119,7 @@ TEST_F(Walk, TreeIsEmptyAgainAfterClear) {
     EXPECT_EQ(finder.tree().root().first_child, nullptr);
     for (int i = 0; i < 27; ++i) EXPECT_EQ(finder.tree().chain_head(i), nullptr);
     // The statistics stay.
-    EXPECT_EQ(finder.directory_count(), 2);
+    EXPECT_EQ(finder.size_estimate(), 1 + 1 + 5 * 2 + 59);
 }
 
 TEST(ShortName, EightDotThree) {

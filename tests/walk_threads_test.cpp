@@ -17,10 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "console/messages.h"
 #include "database/dir_finder.h"
 #include "database/path_limits.h"
 #include "database_support.h"
-#include "platform/dir_enum.h"
+#include "directory_listing.h"
 #include "platform/output.h"
 #include "test_support.h"
 
@@ -109,7 +110,7 @@ struct WalkThreads : ::testing::Test {
 // number of threads must give.
 void expected_preorder(const std::string& host, std::size_t dos_length, int depth,
                        std::vector<std::string>& lines) {
-    for (const auto& e : platform::list_directory(host)) {
+    for (const auto& e : test::read_directory(host)) {
         if (!e.is_directory || e.name == "." || e.name == "..") continue;
         if (dos_length + e.name.size() + 1 + 3 >= path_buffer_size) continue;
         lines.push_back(std::to_string(depth) + " " + e.name);
@@ -150,7 +151,9 @@ TEST_F(WalkThreads, EveryNumberOfThreadsGivesTheSameTreeAndChains) {
         EXPECT_EQ(finder.walk_threads(), threads);
         std::vector<std::string> walked = tree_preorder(finder.tree().root());
         EXPECT_EQ(walked, expected);
-        EXPECT_EQ(finder.directory_count(), static_cast<int>(expected.size()));
+        std::int64_t estimate = 59;
+        for (const std::string& line : expected) estimate += 5 + line.size() - line.find(' ') - 1;
+        EXPECT_EQ(finder.size_estimate(), estimate);  // what every thread counted
         // Each chain holds its letter's nodes in pre-order.
         std::vector<std::string> chained[27];
         for (const std::string& line : expected) {
@@ -230,7 +233,7 @@ TEST_F(WalkThreads, APathTooLongForTheBufferIsLeftOutOnEveryThread) {
         DirFinder finder;
         finder.walk("E:\\", nullptr);
         // "E:\A\" + 16 x 251 + "*.*" fits the buffer, a 17th level does not.
-        EXPECT_EQ(finder.directory_count(), 2 + 16 + 16) << threads;
+        EXPECT_EQ(finder.size_estimate(), 5 * (2 + 16 + 16) + 1 + 1 + 32 * 250 + 59) << threads;
     }
 }
 
@@ -258,6 +261,7 @@ TEST_F(WalkThreads, MemoryRunningOutDuringAWalkOnSeveralThreadsEndsWithMessageTw
     env.set("TMPDIR", scratch.path());
     for (int i = 0; i < 40; ++i) drive.mkdir("D" + std::to_string(i) + "/SUB");
     auto walk_without_memory = [&] {
+        end_run_when_memory_runs_out();  // as every program does first
         env.set("VRZ_WALK_THREADS", "4");
         DirFinder finder;
         // No room for another mapping: not for a helper's stack, nor for a block of nodes.
@@ -271,7 +275,7 @@ TEST_F(WalkThreads, MemoryRunningOutDuringAWalkOnSeveralThreadsEndsWithMessageTw
         limit.rlim_cur = limit.rlim_max = pages * sysconf(_SC_PAGESIZE);
         setrlimit(RLIMIT_AS, &limit);
         finder.walk("E:\\", nullptr);
-        fprintf(stderr, "walked %d\n", finder.directory_count());
+        fprintf(stderr, "walked %zu\n", tree_preorder(finder.tree().root()).size());
         _exit(0);
     };
     EXPECT_EXIT(walk_without_memory(), testing::ExitedWithCode(2),
@@ -293,7 +297,7 @@ TEST_F(WalkThreads, TheSettingTakesANumberFromOneTo256) {
         if (c.threads) {
             EXPECT_EQ(finder.walk_threads(), c.threads);
             finder.walk("E:\\", nullptr);
-            EXPECT_EQ(finder.directory_count(), 2);
+            EXPECT_EQ(finder.size_estimate(), 1 + 1 + 5 * 2 + 59);
         } else {
             EXPECT_EXIT(finder.update_database("E:\\", "P:\\DRV_E.VRZ"),
                         testing::ExitedWithCode(12),

@@ -1,21 +1,10 @@
-// The state pm-vrz keeps for its one run, and the procedures of its window and dialogs.
+// The state pm-vrz keeps for its one run, shared by start-up and the two dialogs.
 #pragma once
 #include <cstddef>
 #include <string>
 
 #include "platform/files.h"
 #include "platform/pmwin/pmwin.h"
-
-// Lower-left corner of a dialog on the screen, in pixels, and its size (the selection
-// dialog can be resized; 0 keeps the template's). Unknown until it is read from the
-// profile or the dialog closes: an unknown dialog opens in the middle of the screen.
-struct DialogPosition {
-    LONG x = 0;
-    LONG y = 0;
-    LONG cx = 0;
-    LONG cy = 0;
-    bool known = false;
-};
 
 // One line of the results file: the longest full path (4095 bytes) and its line feed.
 constexpr std::size_t result_line_chars = 4096;
@@ -36,24 +25,6 @@ extern HWND open_dialog;    // the dialog now on the screen, or NULLHANDLE
 extern std::string search_text;
 // Open on the results file while the results are read.
 extern platform::TextFile results_stream;
-extern DialogPosition input_line_position;
-extern DialogPosition list_box_position;
 
-// Where the dialog now stands on the screen, and its size.
-void store_position(HWND dialog, DialogPosition& position);
-// Puts the dialog where the position says, or in the middle of the screen while it is
-// unknown.
-void place_dialog(HWND dialog, const DialogPosition& position);
 // A line of the results file without its line feed and what follows it.
 void cut_at_line_feed(std::string& line);
-
-void run_window();
-MRESULT client_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-void load_positions();
-void save_positions();
-
-MRESULT input_dialog_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-void run_search();
-
-MRESULT selection_dialog_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-void open_selected(HWND dialog);
