@@ -26,11 +26,14 @@ void write_cd_script(RunState& state, const char* path) {
 
     // Written beside the old script and renamed over it, so that a caller never runs half
     // a script and a failed run leaves the old one as it was.
-    platform::AtomicFile file;
-    if (file.create(script) != platform::FileStatus::ok) fatal_error(10, script.c_str());
-    if (file.file().write(text.data(), text.size()) != static_cast<long>(text.size())) {
-        file.abandon();  // fatal_error ends the process without running destructors
+    using platform::AtomicFile;
+    switch (AtomicFile::replace_with(script, text)) {
+    case AtomicFile::Replaced::done:
+        break;
+    case AtomicFile::Replaced::not_written:
         fatal_error(6, script.c_str());
+    case AtomicFile::Replaced::not_created:
+    case AtomicFile::Replaced::not_committed:
+        fatal_error(10, script.c_str());
     }
-    if (!file.commit()) fatal_error(10, script.c_str());
 }

@@ -25,6 +25,16 @@ public:
     // Whether a read-only target refuses the new file, as opening it for writing would,
     // or is replaced like any other.
     enum class ReadOnlyTarget { refuse, replace };
+    // What replace_with did: put the whole new file in place, or failed at a step (the
+    // target then stays as it was, and no file is left beside it).
+    enum class Replaced { done, not_created, not_written, not_committed };
+
+    // The whole of a small file written at once: creates the file beside the target (a
+    // DOS path, or a host path for replace_host_with), writes the bytes and commits.
+    static Replaced replace_with(std::string_view dos_target, std::string_view bytes,
+                                 ReadOnlyTarget read_only = ReadOnlyTarget::refuse);
+    static Replaced replace_host_with(const std::string& host_target, std::string_view bytes,
+                                      ReadOnlyTarget read_only = ReadOnlyTarget::refuse);
 
     AtomicFile() = default;
     AtomicFile(const AtomicFile&) = delete;

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/drives.h"
+#include "platform/small_file.h"
 #include "platform/write_all.h"
 
 namespace platform {
@@ -85,17 +86,15 @@ FileStatus File::open_regular(std::string_view dos) {
     close();
     auto host = host_path(dos);
     if (!host) return FileStatus::missing;
-    // Without O_NONBLOCK, opening a FIFO waits for a writer, and a device may wait too.
-    fd_ = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) return status_of_errno(errno);
-    struct stat st;
-    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close();
+    int error = 0;
+    switch (open_regular_host(*host, *this, error)) {
+    case SmallFileProblem::none:
+        return FileStatus::ok;
+    case SmallFileProblem::missing:
+        return FileStatus::missing;
+    default:
         return FileStatus::failed;
     }
-    int flags = fcntl(fd_, F_GETFL);
-    if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
-    return FileStatus::ok;
 }
 
 void File::adopt(int fd) {
