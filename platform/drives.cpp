@@ -269,12 +269,17 @@ char current_drive() {
     return dos ? (*dos)[0] : 'C';
 }
 
-std::optional<std::string> program_path() {
-    char buffer[PATH_MAX + 1];
-    ssize_t n = readlink("/proc/self/exe", buffer, PATH_MAX);
+std::optional<std::string> program_host_path() {
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
     if (n <= 0) return std::nullopt;
-    buffer[n] = 0;
-    return dos_path(buffer);
+    return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+std::optional<std::string> program_path() {
+    auto host = program_host_path();
+    if (!host) return std::nullopt;
+    return dos_path(*host);
 }
 
 std::optional<std::string> program_file(std::string_view dos) {
