@@ -182,12 +182,6 @@ std::string_view DbFile::name_view(std::int32_t record) const {
     return {reinterpret_cast<const char*>(data_ + at + 1), length};
 }
 
-void DbFile::name_of(std::int32_t record, char* buffer) const {
-    std::string_view name = name_view(record);
-    std::memcpy(buffer, name.data(), name.size());
-    buffer[name.size()] = 0;
-}
-
 void DbFile::close() {
     // Another process cut the file short while it was read: what was read is not the file.
     if (map_.cut_short()) {

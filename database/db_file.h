@@ -68,8 +68,6 @@ public:
     }
     // The record's name, pointing into the mapped file (valid until close).
     std::string_view name_view(std::int32_t record) const;
-    // The record's name copied into a buffer of at least 256 bytes and terminated.
-    void name_of(std::int32_t record, char* buffer) const;
     // The whole file while it is open for reading; behind its end at least
     // platform::MappedFile::padding zero bytes can be read.
     const unsigned char* bytes() const { return data_; }
