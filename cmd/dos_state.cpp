@@ -79,14 +79,7 @@ bool DosState::save(const std::string& file) const {
     auto host = host_path(file);
     if (!host) return false;
     make_parent_directories(*host);
-    AtomicFile out;
-    if (out.create(file) != FileStatus::ok) return false;
-    const std::string content = text();
-    if (out.file().write(content.data(), content.size()) != static_cast<long>(content.size())) {
-        out.abandon();
-        return false;
-    }
-    return out.commit();
+    return AtomicFile::replace_host_with(*host, text()) == AtomicFile::Replaced::done;
 }
 
 void DosState::enter_process_directory() {

@@ -28,11 +28,15 @@ void write_cd_script(RunState& state, const char* path) {
     // a script and a failed run leaves the old one as it was. Not synced: the caller runs
     // it at once, and after a crash no one would; a sync would make every jump wait for
     // the disk where the script's directory is not on a tmpfs.
-    platform::AtomicFile file;
-    if (file.create(script) != platform::FileStatus::ok) fatal_error(10, script.c_str());
-    if (file.file().write(text.data(), text.size()) != static_cast<long>(text.size())) {
-        file.abandon();  // fatal_error ends the process without running destructors
+    using platform::AtomicFile;
+    switch (AtomicFile::replace_with(script, text, AtomicFile::ReadOnlyTarget::refuse,
+                                     AtomicFile::Sync::none)) {
+    case AtomicFile::Replaced::done:
+        break;
+    case AtomicFile::Replaced::not_written:
         fatal_error(6, script.c_str());
+    case AtomicFile::Replaced::not_created:
+    case AtomicFile::Replaced::not_committed:
+        fatal_error(10, script.c_str());
     }
-    if (!file.commit(platform::AtomicFile::Sync::none)) fatal_error(10, script.c_str());
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "console/messages.h"
+#include "database/db_file.h"
 #include "database/dir_finder.h"
 #include "platform/ascii_text.h"
 #include "platform/drives.h"
@@ -118,9 +119,8 @@ const char* database_name(RunState& state, char drive) {
 }
 
 bool database_file_present(const RunState& state) {
-    // Anything but a regular file counts as absent, and is never waited on.
-    platform::File file;
-    return file.open_regular(state.path_buffer) == platform::FileStatus::ok;
+    // Anything but a database that can be read counts as absent, and is never waited on.
+    return DbFile::probe_path(state.path_buffer).presence == DbFile::Presence::present;
 }
 
 void locate_database(RunState& state, DirFinder& finder, char drive, bool auto_create) {

@@ -23,8 +23,8 @@ template <bool wide> struct Walk {
     using L = Layout<wide>;
     const unsigned char* data;
     std::size_t at;
-    std::int64_t expected[27];
-    std::int64_t first[27];
+    std::int64_t expected[record_layout::chain_count];
+    std::int64_t first[record_layout::chain_count];
 
     // The record at `at`, which is handed to visit(offset, name, length); false when its
     // chain expects another. Reads the record's bytes unchecked: the caller keeps a whole
@@ -34,7 +34,8 @@ template <bool wide> struct Walk {
         const std::size_t length = L::length(record);
         // L::chain(record), written out: with the call, g++ 12 makes this loop measurably
         // slower.
-        const int chain = length ? record_layout::chains.of[record[L::name]] : 26;
+        const int chain =
+            length ? record_layout::chains.of[record[L::name]] : record_layout::other_chain;
         if (expected[chain] != static_cast<std::int64_t>(at)) [[unlikely]] {
             if (expected[chain] != not_met) return false;
             first[chain] = static_cast<std::int64_t>(at);
@@ -67,8 +68,8 @@ Outcome walk_records(const unsigned char* data, std::size_t size, std::size_t sp
 
     Walk<wide> one{data, start, {}, {}};
     Walk<wide> two{data, split, {}, {}};
-    for (std::size_t chain = 0; chain < 27; ++chain) {
-        one.expected[chain] = offset_at<wide>(data + 1 + chain * L::w);
+    for (int chain = 0; chain < record_layout::chain_count; ++chain) {
+        one.expected[chain] = offset_at<wide>(data + record_layout::chain_head_at(wide, chain));
         two.expected[chain] = not_met;
         two.first[chain] = not_met;
     }
@@ -88,7 +89,7 @@ Outcome walk_records(const unsigned char* data, std::size_t size, std::size_t sp
         while (two.at < size)
             if (!two.step(visit_second)) return Outcome::broken;
         // The chains met behind the split continue from where the first walk left them.
-        for (std::size_t chain = 0; chain < 27; ++chain) {
+        for (int chain = 0; chain < record_layout::chain_count; ++chain) {
             if (two.first[chain] == not_met) continue;
             if (one.expected[chain] != two.first[chain]) return Outcome::broken;
             one.expected[chain] = two.expected[chain];

@@ -30,7 +30,6 @@ DbFile::~DbFile() {
 void DbFile::set_name(std::string_view path) { name_.assign(path); }
 
 void DbFile::reset() {
-    file_.close();
     writing_ = false;
     out_.reset();
     out_used_ = 0;
@@ -153,20 +152,24 @@ void DbFile::open_read() {
     wide_ = (data_[0] & record_layout::wide_offsets) != 0;
 }
 
-int DbFile::probe(bool& exists) {
-    // Never waits on a FIFO or device in the database's place: that fails as any other
-    // file that cannot be opened.
-    platform::FileStatus status = file_.open_regular(name_);
-    if (status == platform::FileStatus::missing) {
-        exists = false;
-        return 0;
-    }
-    exists = true;
-    if (status != platform::FileStatus::ok) fatal_error(7);
+DbFile::Probe DbFile::probe_path(std::string_view path) {
+    // Never waits on a FIFO or device in the database's place: that cannot be read as any
+    // other file that cannot be opened.
+    platform::File file;
+    platform::FileStatus status = file.open_regular(path);
+    if (status == platform::FileStatus::missing) return {Presence::missing, false};
     unsigned char header = 0;
-    // An empty file is still a database that can be rebuilt; only a failing read is fatal.
-    if (file_.read(&header, 1) < 0) fatal_error(7);
-    return (header & record_layout::long_names) != 0 ? 1 : 0;
+    // An empty file is still a database that can be rebuilt; only a failing read is not.
+    if (status != platform::FileStatus::ok || file.read(&header, 1) < 0)
+        return {Presence::unreadable, false};
+    return {Presence::present, (header & record_layout::long_names) != 0};
+}
+
+int DbFile::probe(bool& exists) {
+    const Probe found = probe_path(name_);
+    exists = found.presence != Presence::missing;
+    if (found.presence == Presence::unreadable) fatal_error(7);
+    return found.long_names ? 1 : 0;
 }
 
 std::string_view DbFile::name_view(std::int32_t record) const {
@@ -176,12 +179,6 @@ std::string_view DbFile::name_view(std::int32_t record) const {
     std::size_t length = data_[at];
     if (at + 1 + static_cast<std::int64_t>(length) > static_cast<std::int64_t>(size_)) damaged();
     return {reinterpret_cast<const char*>(data_ + at + 1), length};
-}
-
-void DbFile::name_of(std::int32_t record, char* buffer) const {
-    std::string_view name = name_view(record);
-    std::memcpy(buffer, name.data(), name.size());
-    buffer[name.size()] = 0;
 }
 
 void DbFile::close() {

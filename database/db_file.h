@@ -31,7 +31,7 @@ public:
     void set_name(std::string_view path);
     const std::string& name() const { return name_; }
     bool wide() const { return wide_; }
-    bool is_open() const { return file_.is_open() || map_.is_open() || writing_; }
+    bool is_open() const { return map_.is_open() || writing_; }
 
     // Writing: create, append_record for the root record and every directory in
     // pre-order, set_chain_head / set_next for the links, close.
@@ -42,8 +42,20 @@ public:
 
     // Reading: open_read, then the field accessors, then close.
     void open_read();
-    // Opens the file read-only: a missing file gives exists = false and 0; otherwise
-    // exists = true and the long-names bit of the header. Stays open for close().
+
+    // What lies at a database path, found without ever waiting on it: no file (the file,
+    // or a directory on its path, does not exist), a database and its header's long-names
+    // bit, or something in its place that cannot be opened as a regular file and read.
+    // The one answer to whether an index exists.
+    enum class Presence { missing, present, unreadable };
+    struct Probe {
+        Presence presence = Presence::missing;
+        bool long_names = false;
+    };
+    static Probe probe_path(std::string_view path);
+    // The probe of the named file: a missing file gives exists = false and 0; otherwise
+    // exists = true and the long-names bit, and a file that cannot be read ends the run
+    // with message 7.
     int probe(bool& exists);
 
     std::int32_t chain_head(int letter) const {
@@ -56,8 +68,6 @@ public:
     }
     // The record's name, pointing into the mapped file (valid until close).
     std::string_view name_view(std::int32_t record) const;
-    // The record's name copied into a buffer of at least 256 bytes and terminated.
-    void name_of(std::int32_t record, char* buffer) const;
     // The whole file while it is open for reading; behind its end at least
     // platform::MappedFile::padding zero bytes can be read.
     const unsigned char* bytes() const { return data_; }
@@ -88,7 +98,6 @@ private:
 
     std::string name_;
     bool wide_ = false;
-    platform::File file_;  // open after probe
 
     // Writing: the new file and the records not yet written.
     platform::AtomicFile out_file_;

@@ -132,6 +132,6 @@ void Mehrwegbaum::clear() {
     // Nodes and names live in the arena and need no destruction of their own.
     arena_.reset();
     space_.drop();
-    for (int i = 0; i < 27; ++i) chain_head_[i] = chain_tail_[i] = nullptr;
+    for (int i = 0; i < record_layout::chain_count; ++i) chain_head_[i] = chain_tail_[i] = nullptr;
     root_ = mwb_element();
 }

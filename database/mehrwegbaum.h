@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/db_file.h"
+#include "database/record_layout.h"
 
 // One directory. Its name follows it directly in the tree's arena, so that it needs no
 // pointer of its own, and the two small fields share the last word: a node takes 48
@@ -102,8 +103,8 @@ private:
     std::int64_t place_records(bool wide, std::string_view label);
 
     mwb_element root_;
-    mwb_element* chain_head_[27] = {};
-    mwb_element* chain_tail_[27] = {};
+    mwb_element* chain_head_[record_layout::chain_count] = {};
+    mwb_element* chain_tail_[record_layout::chain_count] = {};
     DbFile writer_;
     Arena arena_;
     NodeSpace space_{*this};  // add_directory's

@@ -14,6 +14,8 @@ inline constexpr unsigned char wide_offsets = 1;  // offsets are 4 bytes wide, n
 inline constexpr unsigned char long_names = 2;    // some name is not an 8.3 name
 
 inline constexpr int chain_count = 27;  // A..Z, then every other first byte
+// The chain of names that do not begin with a letter, and of the empty name.
+inline constexpr int other_chain = chain_count - 1;
 
 // The highest offset a 2-byte file can hold; a larger file takes 4-byte offsets.
 inline constexpr std::int64_t narrow_reach = 0x7FFF;
@@ -63,7 +65,7 @@ template <bool wide> struct Layout {
     // The record's letter chain; an empty name is in the last one (the byte behind it is
     // read all the same, so the caller keeps it readable).
     static int chain(const unsigned char* record) {
-        return length(record) ? chains.of[record[name]] : 26;
+        return length(record) ? chains.of[record[name]] : other_chain;
     }
 };
 

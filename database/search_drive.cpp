@@ -9,6 +9,7 @@
 #include "database/path_limits.h"
 #include "database/path_of.h"
 #include "database/read_ahead.h"
+#include "database/record_layout.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ int DirFinder::search_drive(std::string_view database_path, std::string_view sea
     reader_.open_read();
     fold_name(pattern);
 
-    int first = 0, last = 26;
+    int first = 0, last = record_layout::other_chain;
     if (pattern.empty() || (pattern[0] != '?' && pattern[0] != '*'))
         first = last = letter_index(pattern.empty() ? 0 : static_cast<unsigned char>(pattern[0]));
 
@@ -64,7 +65,8 @@ int DirFinder::search_drive(std::string_view database_path, std::string_view sea
     // When every chain is read, one pass from front to back finds the same records in the
     // same order, as long as the file is laid out as written; otherwise the links decide.
     std::vector<std::int32_t> found;
-    bool scanned = first == 0 && last == 26 && matches_in_chain_order(reader_, matcher, found);
+    bool scanned = first == 0 && last == record_layout::other_chain &&
+                   matches_in_chain_order(reader_, matcher, found);
     if (scanned)
         for (std::int32_t record : found) take(record);
     for (int chain = first; !scanned && chain <= last; ++chain) {

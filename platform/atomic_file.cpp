@@ -38,6 +38,25 @@ void split(const std::string& host, std::string& directory, std::string& name) {
 
 AtomicFile::~AtomicFile() { abandon(); }
 
+AtomicFile::Replaced AtomicFile::replace_with(std::string_view dos_target, std::string_view bytes,
+                                              ReadOnlyTarget read_only, Sync sync) {
+    auto host = host_path(dos_target);
+    if (!host) return Replaced::not_created;
+    return replace_host_with(*host, bytes, read_only, sync);
+}
+
+AtomicFile::Replaced AtomicFile::replace_host_with(const std::string& host_target,
+                                                   std::string_view bytes, ReadOnlyTarget read_only,
+                                                   Sync sync) {
+    AtomicFile out;
+    if (out.create_host(host_target, read_only) != FileStatus::ok) return Replaced::not_created;
+    if (out.file().write(bytes.data(), bytes.size()) != static_cast<long>(bytes.size())) {
+        out.abandon();
+        return Replaced::not_written;
+    }
+    return out.commit(sync) ? Replaced::done : Replaced::not_committed;
+}
+
 FileStatus AtomicFile::create(std::string_view dos_target, ReadOnlyTarget read_only) {
     abandon();
     auto host = host_path(dos_target);

@@ -29,6 +29,18 @@ public:
     // Whether commit waits for the disk: `none` for a file read at once and of no use
     // after a crash, such as the change-directory script of a jump.
     enum class Sync { to_disk, none };
+    // What replace_with did: put the whole new file in place, or failed at a step (the
+    // target then stays as it was, and no file is left beside it).
+    enum class Replaced { done, not_created, not_written, not_committed };
+
+    // The whole of a small file written at once: creates the file beside the target (a
+    // DOS path, or a host path for replace_host_with), writes the bytes and commits.
+    static Replaced replace_with(std::string_view dos_target, std::string_view bytes,
+                                 ReadOnlyTarget read_only = ReadOnlyTarget::refuse,
+                                 Sync sync = Sync::to_disk);
+    static Replaced replace_host_with(const std::string& host_target, std::string_view bytes,
+                                      ReadOnlyTarget read_only = ReadOnlyTarget::refuse,
+                                      Sync sync = Sync::to_disk);
 
     AtomicFile() = default;
     AtomicFile(const AtomicFile&) = delete;

@@ -1,7 +1,6 @@
 // Drive table and path translation between the DOS view and the host.
 #include "platform/drives.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "platform/ascii_text.h"
 #include "platform/environment.h"
 #include "platform/exclusions.h"
+#include "platform/small_file.h"
 
 namespace platform {
 
@@ -72,42 +72,6 @@ std::optional<std::string> resolve_exe(const std::string& host) {
 // The drive table file is read whole, and only when it is a regular file of modest size:
 // a FIFO, a device or an endless file must never stop a program.
 constexpr std::size_t table_file_limit = 64 * 1024;
-
-enum class HostRead { ok, missing, failed };
-
-// The whole of the drive table file; `why` tells why it could not be read.
-HostRead read_table_text(const std::string& path, std::string& text, std::string& why) {
-    // O_NONBLOCK: opening a FIFO does not wait for a writer.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return HostRead::missing;
-        why = std::strerror(errno);
-        return HostRead::failed;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        why = "not a regular file";
-        return HostRead::failed;
-    }
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) {
-        text.append(buffer, static_cast<std::size_t>(n));
-        if (text.size() > table_file_limit) break;
-    }
-    int error = errno;
-    ::close(fd);
-    if (n < 0) {
-        why = std::strerror(error);
-        return HostRead::failed;
-    }
-    if (text.size() > table_file_limit) {
-        why = "larger than 64 KiB";
-        return HostRead::failed;
-    }
-    return HostRead::ok;
-}
 
 // Reads one entry "L=PATH" into the table; false when it is malformed. "L=-" takes the
 // letter out of the table (the way to leave out C); an empty path stays an error, as it
@@ -208,15 +172,19 @@ std::optional<std::string> load_drive_table() {
     if (auto value = env("VRZ_DRIVES"); value && !value->empty()) {
         if (auto bad = read_entries(*value, false, table)) return "VRZ_DRIVES: " + *bad;
     } else if (auto file = drive_table_file()) {
-        std::string text, why;
-        switch (read_table_text(*file, text, why)) {
-        case HostRead::ok:
-            if (auto bad = read_table_file(*file, text, table, excluded)) return bad;
+        SmallFile read = read_small_file(*file, table_file_limit);
+        switch (read.problem) {
+        case SmallFileProblem::none:
+            if (auto bad = read_table_file(*file, read.bytes, table, excluded)) return bad;
             break;
-        case HostRead::missing:
+        case SmallFileProblem::missing:
             break;  // no file: drive C alone
-        case HostRead::failed:
-            return *file + ": " + why;
+        case SmallFileProblem::not_regular:
+            return *file + ": not a regular file";
+        case SmallFileProblem::too_large:
+            return *file + ": larger than 64 KiB";
+        case SmallFileProblem::failed:
+            return *file + ": " + std::strerror(read.error);
         }
     }
     roots = table;
@@ -301,12 +269,17 @@ char current_drive() {
     return dos ? (*dos)[0] : 'C';
 }
 
-std::optional<std::string> program_path() {
-    char buffer[PATH_MAX + 1];
-    ssize_t n = readlink("/proc/self/exe", buffer, PATH_MAX);
+std::optional<std::string> program_host_path() {
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
     if (n <= 0) return std::nullopt;
-    buffer[n] = 0;
-    return dos_path(buffer);
+    return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+std::optional<std::string> program_path() {
+    auto host = program_host_path();
+    if (!host) return std::nullopt;
+    return dos_path(*host);
 }
 
 std::optional<std::string> program_file(std::string_view dos) {

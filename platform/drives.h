@@ -48,6 +48,10 @@ bool change_working_directory(const std::string& host_path);
 // The drive that holds the current directory (longest root), else 'C'. Upper case.
 char current_drive();
 
+// The running executable as a host path, as the kernel names it (links resolved);
+// nothing when it cannot be told.
+std::optional<std::string> program_host_path();
+
 // The running executable as a DOS path, or nothing when no drive holds it.
 std::optional<std::string> program_path();
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/drives.h"
+#include "platform/small_file.h"
 #include "platform/write_all.h"
 
 namespace platform {
@@ -48,12 +49,6 @@ bool delete_file(std::string_view dos) {
     return host && unlink(host->c_str()) == 0;
 }
 
-bool rename_file(std::string_view from, std::string_view to) {
-    auto a = host_path(from);
-    auto b = host_path(to);
-    return a && b && ::rename(a->c_str(), b->c_str()) == 0;
-}
-
 File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
 
 File& File::operator=(File&& other) noexcept {
@@ -85,17 +80,15 @@ FileStatus File::open_regular(std::string_view dos) {
     close();
     auto host = host_path(dos);
     if (!host) return FileStatus::missing;
-    // Without O_NONBLOCK, opening a FIFO waits for a writer, and a device may wait too.
-    fd_ = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) return status_of_errno(errno);
-    struct stat st;
-    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close();
+    int error = 0;
+    switch (open_regular_host(*host, *this, error)) {
+    case SmallFileProblem::none:
+        return FileStatus::ok;
+    case SmallFileProblem::missing:
+        return FileStatus::missing;
+    default:
         return FileStatus::failed;
     }
-    int flags = fcntl(fd_, F_GETFL);
-    if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
-    return FileStatus::ok;
 }
 
 void File::adopt(int fd) {
@@ -169,17 +162,10 @@ TextFile::~TextFile() { close(); }
 
 FileStatus TextFile::open_read(std::string_view dos) {
     close();
-    writing_ = false;
     at_end_ = false;
     buffer_.clear();
     pos_ = 0;
     return file_.open_read(dos);
-}
-
-FileStatus TextFile::open_write(std::string_view dos) {
-    close();
-    writing_ = true;
-    return file_.create(dos);
 }
 
 bool TextFile::fill() {
@@ -193,7 +179,7 @@ bool TextFile::fill() {
 }
 
 std::optional<std::string> TextFile::read_line(std::size_t max_chars) {
-    if (!file_.is_open() || writing_) return std::nullopt;
+    if (!file_.is_open()) return std::nullopt;
     std::string line;
     while (line.size() < max_chars) {
         if (pos_ >= buffer_.size() && !fill()) {
@@ -219,17 +205,6 @@ bool TextFile::rewind() {
     pos_ = 0;
     at_end_ = false;
     return file_.seek(0) == 0;
-}
-
-bool TextFile::write_text(std::string_view text) {
-    if (!file_.is_open() || !writing_) return false;
-    std::string out;
-    out.reserve(text.size() + 8);
-    for (char c : text) {
-        if (c == '\n') out.push_back('\r');
-        out.push_back(c);
-    }
-    return file_.write(out.data(), out.size()) == static_cast<long>(out.size());
 }
 
 bool TextFile::close() {

@@ -20,8 +20,6 @@ bool is_host_directory(const std::string& host_path);
 bool directory_opens(std::string_view dos_path);
 // Failure is reported but ignored by every caller.
 bool delete_file(std::string_view dos_path);
-// Renames within one directory; replaces the target.
-bool rename_file(std::string_view from_dos_path, std::string_view to_dos_path);
 
 // One open binary file. Move-only; closes on destruction.
 class File {
@@ -64,8 +62,7 @@ private:
     int fd_ = -1;
 };
 
-// Text stream as the C run-time's "rt"/"wt" modes: reading turns CR LF into LF,
-// writing turns LF into CR LF.
+// Text stream read as the C run-time's "rt" mode: CR LF reads as LF.
 class TextFile {
 public:
     TextFile() = default;
@@ -74,20 +71,17 @@ public:
     ~TextFile();
 
     FileStatus open_read(std::string_view dos_path);
-    FileStatus open_write(std::string_view dos_path);  // created or truncated
     bool is_open() const { return file_.is_open(); }
     // As fgets: at most max_chars characters, up to and including a line feed.
     // Nothing at end of file or on a failed read.
     std::optional<std::string> read_line(std::size_t max_chars);
     bool at_end() const { return at_end_; }
     bool rewind();
-    bool write_text(std::string_view text);
     bool close();
 
 private:
     bool fill();
     File file_;
-    bool writing_ = false;
     bool at_end_ = false;
     std::string buffer_;
     std::size_t pos_ = 0;

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
 #include "platform/drives.h"
@@ -87,13 +86,11 @@ FilesPlace files_place(bool system_install, bool user_owns_program_directory) {
 bool built_for_system_install() { return VRZ_SYSTEM_INSTALL != 0; }
 
 std::optional<std::string> program_host_directory() {
-    char buffer[PATH_MAX + 1];
-    const ssize_t n = readlink("/proc/self/exe", buffer, PATH_MAX);
-    if (n <= 0) return std::nullopt;
-    std::string path(buffer, static_cast<std::size_t>(n));
-    const std::size_t slash = path.rfind('/');
+    auto path = program_host_path();
+    if (!path) return std::nullopt;
+    const std::size_t slash = path->rfind('/');
     if (slash == std::string::npos) return std::nullopt;
-    path.erase(slash == 0 ? 1 : slash);
+    path->erase(slash == 0 ? 1 : slash);
     return path;
 }
 

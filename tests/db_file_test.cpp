@@ -163,9 +163,7 @@ TEST_F(DatabaseFile, NameOf255BytesKeepsLengthByteFF) {
     DbFile reader;
     reader.set_name("P:\\DRV_E.VRZ");
     reader.open_read();
-    char buffer[256];
-    reader.name_of(reader.chain_head(13), buffer);
-    EXPECT_EQ(std::string(buffer), name);
+    EXPECT_EQ(reader.name_view(reader.chain_head(13)), name);
 }
 
 // Directories named so that the estimate (names + 5 per directory + 59) comes out at

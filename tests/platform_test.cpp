@@ -402,11 +402,7 @@ TEST_F(DriveFixture, FileStatusTellsMissingFromOtherFailures) {
 TEST_F(DriveFixture, TextStreamsTranslateLineEnds) {
     std::string e = tmp.mkdir("e");
     map("E=" + e);
-    platform::TextFile out;
-    ASSERT_EQ(out.open_write("E:\\t.txt"), platform::FileStatus::ok);
-    out.write_text("one\ntwo\n");
-    out.close();
-    EXPECT_EQ(tmp.read("e/t.txt"), "one\r\ntwo\r\n");
+    tmp.write("e/t.txt", "one\r\ntwo\r\n");
     platform::TextFile in;
     ASSERT_EQ(in.open_read("E:\\t.txt"), platform::FileStatus::ok);
     EXPECT_EQ(in.read_line(79), "one\n");

@@ -8,10 +8,6 @@
 //   FNV-1a 32 of everything before     u32
 #include "platform/pmwin/profile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -25,6 +21,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/drives.h"
+#include "platform/small_file.h"
 
 namespace {
 
@@ -125,52 +122,6 @@ std::optional<Entries> decode(const std::string& bytes) {
     return entries;
 }
 
-enum class ReadResult { ok, missing, failed };
-
-ReadResult read_whole(const std::string& path, std::string& bytes) {
-    // O_NONBLOCK: a FIFO in the profile's place must not hold the program up.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? ReadResult::missing : ReadResult::failed;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::size_t>(st.st_size) > largest_file) {
-        ::close(fd);
-        return ReadResult::failed;
-    }
-    bytes.clear();
-    char buffer[4096];
-    while (true) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return ReadResult::failed;
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        if (bytes.size() > largest_file) {
-            ::close(fd);
-            return ReadResult::failed;
-        }
-    }
-    ::close(fd);
-    return ReadResult::ok;
-}
-
-// Writes the bytes to a new file beside the target and renames it over the target,
-// so that a reader sees the old file or the new one, never a part.
-bool replace_file(const std::string& path, const std::string& bytes) {
-    platform::AtomicFile out;
-    if (out.create_host(path, platform::AtomicFile::ReadOnlyTarget::replace) !=
-        platform::FileStatus::ok)
-        return false;
-    platform::File& file = out.file();
-    if (file.write(bytes.data(), bytes.size()) != static_cast<long>(bytes.size()) ||
-        fsync(file.descriptor()) != 0)
-        return false;  // the new file goes with `out`
-    return out.commit();
-}
-
 Profile* find_profile(HINI hini) {
     auto it = open_profiles().find(hini);
     return it == open_profiles().end() ? nullptr : it->second.get();
@@ -184,18 +135,17 @@ HINI PrfOpenProfile(HAB, PCSZ file_name) {
     if (!host) return NULLHANDLE;
     auto profile = std::make_unique<Profile>();
     profile->host_path = *host;
-    std::string bytes;
-    switch (read_whole(*host, bytes)) {
-    case ReadResult::missing:
-        break;
-    case ReadResult::failed:
-        return NULLHANDLE;
-    case ReadResult::ok: {
-        auto entries = decode(bytes);
+    // Never waits on a FIFO in the profile's place.
+    platform::SmallFile read = platform::read_small_file(*host, largest_file);
+    // Only a file that does not exist makes a new profile; a path through something that
+    // is no directory leads nowhere a profile could be written either.
+    const bool missing =
+        read.problem == platform::SmallFileProblem::missing && read.error == ENOENT;
+    if (read.problem != platform::SmallFileProblem::none && !missing) return NULLHANDLE;
+    if (!missing) {
+        auto entries = decode(read.bytes);
         if (!entries) return NULLHANDLE;
         profile->entries = std::move(*entries);
-        break;
-    }
     }
     const HINI hini = next_handle++;
     open_profiles()[hini] = std::move(profile);
@@ -222,7 +172,12 @@ BOOL PrfWriteProfileData(HINI hini, PCSZ application, PCSZ key, const void* data
     Entries updated = profile->entries;
     updated[{application, key}] =
         length ? std::string(static_cast<const char*>(data), length) : std::string();
-    if (!replace_file(profile->host_path, encode(updated))) return FALSE;
+    // Written beside the target and renamed over it: a reader sees the old file or the
+    // new one, never a part.
+    if (platform::AtomicFile::replace_host_with(profile->host_path, encode(updated),
+                                                platform::AtomicFile::ReadOnlyTarget::replace) !=
+        platform::AtomicFile::Replaced::done)
+        return FALSE;
     profile->entries = std::move(updated);
     return TRUE;
 }
