@@ -166,7 +166,7 @@ std::unique_ptr<TerminalSession> TerminalSession::open(TerminalScreen screen,
     catch_ending_signals();
     platform::set_restore_hook(give_back_terminal);
     take_terminal();
-    return std::unique_ptr<TerminalSession>(new TerminalSession(fd, screen));
+    return std::unique_ptr<TerminalSession>(new TerminalSession(fd));
 }
 
 TerminalSession::~TerminalSession() {

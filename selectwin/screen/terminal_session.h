@@ -54,10 +54,9 @@ public:
     bool take_redraw_request();
 
 private:
-    TerminalSession(int fd, TerminalScreen screen) : fd_(fd), screen_(screen) {}
+    explicit TerminalSession(int fd) : fd_(fd) {}
 
     int fd_;
-    TerminalScreen screen_;
     std::string input_;  // bytes read and not yet decoded
     std::chrono::steady_clock::time_point last_byte_;
 };
