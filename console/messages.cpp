@@ -25,24 +25,36 @@ const char* const message_table[14] = {
     "Keine passenden Verzeichnisse gefunden",
 };
 
+namespace {
+
+// Keyed by TerminalNeed. No message of the table fits a missing terminal.
+const char* const no_terminal_messages[] = {
+    "kein Terminal f\x81r die Verzeichnisauswahl",
+    "kein Terminal f\x81r die R\x81"
+    "ckfrage",
+};
+
+// A message on a line of its own, as standard error shows every error.
+std::string framed_error(const char* text, const char* detail) {
+    std::string framed = "\nFehler : ";
+    framed += text;
+    if (detail) {
+        framed += "  (";
+        framed += detail;
+        framed += ")";
+    }
+    framed += "\n";
+    return framed;
+}
+
+}  // namespace
+
 void fatal_error(int number, const char* detail) {
     // The terminal goes back first, so that the message lands on the normal screen.
     platform::run_restore_hook();
     platform::flush_stdout();
-    std::string text;
-    if (number == 1) {
-        text = std::string(message_table[1]) + "\n";
-    } else {
-        text = "\nFehler : ";
-        text += message_table[number];
-        if (detail) {
-            text += "  (";
-            text += detail;
-            text += ")";
-        }
-        text += "\n";
-    }
-    platform::write_stderr(text);
+    platform::write_stderr(number == 1 ? std::string(message_table[1]) + "\n"
+                                       : framed_error(message_table[number], detail));
     platform::end_process(number);
 }
 
@@ -52,6 +64,14 @@ void fatal_error(int number, std::string_view detail) {
 
 void end_run_when_memory_runs_out() {
     std::set_new_handler([] { fatal_error(2); });
+}
+
+void no_terminal_error(TerminalNeed need, std::string_view problem) {
+    // Nothing holds the terminal: the message goes straight out, and the end flushes what
+    // standard output still holds.
+    platform::write_stderr(
+        framed_error(no_terminal_messages[static_cast<int>(need)], std::string(problem).c_str()));
+    platform::end_process(1);
 }
 
 void put_line(std::string_view text) {

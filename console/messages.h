@@ -15,5 +15,12 @@ extern const char* const message_table[14];
 // message 2. Each program calls it first thing, so that no other code checks for memory.
 void end_run_when_memory_runs_out();
 
+// What a run wanted the terminal for when there was none to take.
+enum class TerminalNeed { selection_window, question };
+// No terminal: the host's own message beside the table's, framed as they are, with the
+// reason in parentheses. It ends the run with code 1, as Esc or N would: nothing was
+// chosen and nothing touched.
+[[noreturn]] void no_terminal_error(TerminalNeed need, std::string_view problem);
+
 // Writes a text and one line feed to standard output (the help and notes' "puts").
 void put_line(std::string_view text);

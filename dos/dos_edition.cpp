@@ -21,7 +21,6 @@
 #include "platform/ascii_text.h"
 #include "platform/cd_hand_off.h"
 #include "platform/output.h"
-#include "platform/process.h"
 #include "platform/volume.h"
 #include "selectwin/screen/key_codes.h"
 
@@ -52,13 +51,7 @@ int read_answer() {
     }
     std::string problem;
     std::unique_ptr<TerminalLine> line = TerminalLine::open(problem);
-    if (!line) {
-        // No message of the table fits a missing terminal; as with N, nothing is touched.
-        platform::write_stderr("\nFehler : kein Terminal f\x81r die R\x81"
-                               "ckfrage  (" +
-                               problem + ")\n");
-        platform::end_process(1);
-    }
+    if (!line) no_terminal_error(TerminalNeed::question, problem);
     line->cursor_left();
     const int key = line->read_key();
     // An extended key arrives as 0 followed by its scan code; the 0 is what shows.

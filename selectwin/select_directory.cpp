@@ -4,8 +4,6 @@
 #include "console/messages.h"
 #include "database/double_list.h"
 #include "platform/ascii_text.h"
-#include "platform/output.h"
-#include "platform/process.h"
 #include "selectwin/screen/key_codes.h"
 #include "selectwin/screen/terminal_console.h"
 #include "selectwin/select_window.h"
@@ -82,11 +80,6 @@ const char* select_directory(DoubleList& list, ScreenSize size) {
     if (list.count() == 0) return nullptr;
     std::string problem;
     std::unique_ptr<TerminalConsole> terminal = TerminalConsole::open(size, problem);
-    if (!terminal) {
-        // No message of the table fits a missing terminal; as with Esc, nothing was chosen.
-        platform::write_stderr("\nFehler : kein Terminal f\x81r die Verzeichnisauswahl  (" +
-                               problem + ")\n");
-        platform::end_process(1);
-    }
+    if (!terminal) no_terminal_error(TerminalNeed::selection_window, problem);
     return select_directory(list, *terminal);
 }

@@ -1,8 +1,9 @@
 # The selection window and its screen layer: the window cell for cell on the
-# in-memory screen, the terminal's rows and keys, and the real terminal under tmux.
+# in-memory screen, the terminal's rows and keys, the owner of the terminal on a
+# pseudo-terminal, and the real terminal under tmux.
 vrz_layer_test(selectwin_test
-  SOURCES selectwin_test.cpp screen_test.cpp key_decoder_test.cpp
-  LIBS vrz_selectwin)
+  SOURCES selectwin_test.cpp screen_test.cpp key_decoder_test.cpp terminal_session_test.cpp
+  LIBS vrz_selectwin util)
 
 # Shows the paths given to it in the terminal window and writes the chosen one to a file.
 add_executable(selectwin_driver selectwin_driver.cpp)

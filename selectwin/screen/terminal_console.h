@@ -1,14 +1,15 @@
 // TerminalConsole: the console on the controlling terminal (/dev/tty), working also when
 // standard input and output are redirected. It shows its cell screen on the alternate
-// screen, reads keys in raw mode, and puts the terminal back on every way out.
+// screen of a TerminalSession, which reads the keys and puts the terminal back on every
+// way out.
 #pragma once
-#include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
 
 #include "selectwin/screen/cell_screen_console.h"
 #include "selectwin/screen/screen_size.h"
+#include "selectwin/screen/terminal_session.h"
 
 class TerminalConsole : public CellScreenConsole {
 public:
@@ -27,7 +28,8 @@ public:
     int read_character() override;
 
 private:
-    TerminalConsole(int fd, int columns, int lines, ScreenSize size);
+    TerminalConsole(std::unique_ptr<TerminalSession> session, int columns, int lines,
+                    ScreenSize size);
     // The screen's lines on a terminal of that many.
     int screen_lines(int terminal_lines) const;
     // Sends the lines that changed since the last time, the bells and the cursor.
@@ -37,12 +39,10 @@ private:
     // Decoded characters waiting to be read, as the character call gives them.
     void queue_key(int code);
 
-    int fd_;
+    std::unique_ptr<TerminalSession> session_;
     ScreenSize size_;
     int terminal_columns_;
     int terminal_lines_;
-    std::string input_;  // bytes read and not yet decoded
-    std::chrono::steady_clock::time_point last_byte_;
     std::deque<int> characters_;
     std::string shown_cursor_;  // what was last sent for the cursor
 };

@@ -1,4 +1,4 @@
-// Terminal modes and signal endings shared by the terminal backends.
+// Terminal modes and signal endings for TerminalSession.
 #include "selectwin/screen/terminal_modes.h"
 
 #include <cerrno>

@@ -1,5 +1,4 @@
-// Terminal modes and signal endings shared by the two ways vrz takes the terminal: the
-// selection window (TerminalConsole) and the one-key question (TerminalLine).
+// Terminal modes and signal endings for the one owner of the terminal, TerminalSession.
 #pragma once
 #include <signal.h>
 #include <termios.h>
