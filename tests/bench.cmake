@@ -5,4 +5,4 @@ add_test(NAME bench_20k
   COMMAND ${PROJECT_SOURCE_DIR}/bench/run_bench.sh -b ${CMAKE_BINARY_DIR}
           -w ${CMAKE_BINARY_DIR}/bench-work -o ${CMAKE_BINARY_DIR}/bench-work/RESULTS.md
           -r 1 -s 3 -c 0 20k)
-set_tests_properties(bench_20k PROPERTIES TIMEOUT 300)
+set_tests_properties(bench_20k PROPERTIES TIMEOUT 300 LABELS bench)

@@ -1,4 +1,4 @@
-vrz_layer_test(console_test
+vrz_layer_test(console_test LAYER console LABELS e2e
   SOURCES command_line_test.cpp run_flow_test.cpp index_integrity_test.cpp
     files_directory_test.cpp walk_hardening_test.cpp hand_off_test.cpp
   LIBS vrz_console)

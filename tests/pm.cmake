@@ -3,7 +3,7 @@
 if(NOT TARGET vrz_pmwin)
   return()
 endif()
-vrz_layer_test(pm_test
+vrz_layer_test(pm_test LAYER pm LABELS e2e gui
   SOURCES
     pm_dialog_units_test.cpp
     pm_profile_test.cpp

@@ -486,6 +486,34 @@ TEST_F(SelectTest, ExtendedKeysFromEitherCursorBlock) {
     EXPECT_EQ(get_key(console), 'a');
 }
 
+TEST_F(SelectTest, RightStopsWithTheLastCharacterInTheLastColumn) {
+    const std::string hundred = long_path(100);  // 30 characters wider than the window
+    fill({hundred, "C:\\SHORT"});
+    const Area a = area(70, 2);
+    const int rights = 40;
+    for (int i = 0; i < rights; ++i) console.press(key::right);
+    console.press(key::enter);
+    // The screen as each key comes to be read: Right is read as 0 and its scan code.
+    std::vector<Snapshot> before_key;
+    std::vector<std::string> shown;
+    int reads = 0;
+    console.on_read([&](const MemoryConsole& s) {
+        if (reads++ % 2) return;
+        before_key.push_back(snapshot(s));
+        shown.push_back(s.text(a.top, a.left, a.right));
+    });
+    EXPECT_EQ(select_directory(list, console), hundred);
+    ASSERT_EQ(before_key.size(), static_cast<std::size_t>(rights + 1));
+
+    // Right until it stops: after `moved` Rights the next one changes nothing.
+    int moved = 0;
+    while (moved < rights && !(before_key[moved + 1] == before_key[moved])) ++moved;
+    ASSERT_LT(moved, rights) << "Right never stopped";
+    EXPECT_EQ(shown[moved], hundred.substr(30));
+    EXPECT_EQ(shown[moved].back(), hundred.back()) << "the last character in the last column";
+    for (int k = moved + 1; k <= rights; ++k) EXPECT_SCREEN_EQ(before_key[k], before_key[moved]);
+}
+
 TEST_F(SelectTest, OtherKeysDoNothing) {
     fill(20);
     const int ignored[] = {
