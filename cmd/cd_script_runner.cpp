@@ -5,11 +5,16 @@
 
 #include "cmd/dos_state.h"
 #include "platform/ascii_text.h"
+#include "platform/drives.h"
 #include "platform/files.h"
+#include "platform/small_file.h"
 
 namespace platform {
 
 namespace {
+
+// A change-directory script is a few lines; a file far larger is none.
+constexpr std::size_t longest_script = 1 << 20;
 
 // `base` (a full DOS path) followed by the names of `relative`, which backslashes or
 // slashes separate; "." stays, ".." goes up one name and no further than the drive's root.
@@ -105,19 +110,22 @@ ScriptOutcome run_cd_script_text(std::string_view text) {
 }
 
 ScriptOutcome run_cd_script(std::string_view dos_script_path) {
-    File file;
     ScriptOutcome outcome;
-    if (file.open_read(dos_script_path) != FileStatus::ok) {
+    SmallFile script;
+    if (auto host = host_path(dos_script_path))
+        script = read_small_file(*host, longest_script);
+    else
+        script.problem = SmallFileProblem::missing;
+    if (script.problem == SmallFileProblem::missing) {
         outcome.error =
             "The system cannot find the file specified: " + std::string(dos_script_path);
         return outcome;
     }
-    std::string text;
-    if (!file.read_rest(text)) {
+    if (script.problem != SmallFileProblem::none) {
         outcome.error = "The file cannot be read: " + std::string(dos_script_path);
         return outcome;
     }
-    return run_cd_script_text(text);
+    return run_cd_script_text(script.bytes);
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "platform/atomic_file.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
+#include "platform/small_file.h"
 
 namespace platform {
 
@@ -66,12 +67,12 @@ std::optional<std::string> dos_state_file() {
 }
 
 FileStatus DosState::load(const std::string& file) {
-    File in;
-    FileStatus status = in.open_read(file);
-    if (status != FileStatus::ok) return status;
-    std::string text;
-    if (!in.read_rest(text, longest_state)) return FileStatus::failed;
-    take_text(text);
+    auto host = host_path(file);
+    if (!host) return FileStatus::missing;
+    SmallFile state = read_small_file(*host, longest_state);
+    if (state.problem == SmallFileProblem::missing) return FileStatus::missing;
+    if (state.problem != SmallFileProblem::none) return FileStatus::failed;
+    take_text(state.bytes);
     return FileStatus::ok;
 }
 

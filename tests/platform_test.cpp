@@ -10,6 +10,7 @@
 #include <span>
 
 #include "cmd/cd_script_runner.h"
+#include "cmd/dos_state.h"
 #include "directory_listing.h"
 #include "platform/dir_enum.h"
 #include "platform/drives.h"
@@ -536,6 +537,20 @@ TEST_F(DriveFixture, AChangeDirectoryScriptThatCannotBeReadIsAnError) {
     auto outcome = platform::run_cd_script("P:\\mem");
     EXPECT_FALSE(outcome.directory.has_value());
     EXPECT_NE(outcome.error.find("cannot be read"), std::string::npos) << outcome.error;
+}
+
+// A FIFO in the place of the script or of the DOS state file has no writer: reading it
+// would wait for ever, so it is refused at once.
+TEST_F(DriveFixture, AFifoInTheScriptsOrTheStatesPlaceIsRefusedAtOnce) {
+    map("C=" + tmp.mkdir("c") + ";P=" + tmp.path());
+    ASSERT_EQ(mkfifo((tmp.path() + "/fifo").c_str(), 0600), 0);
+    alarm(20);  // a read that waits ends the test instead of hanging the suite
+    auto outcome = platform::run_cd_script("P:\\fifo");
+    EXPECT_FALSE(outcome.directory.has_value());
+    EXPECT_NE(outcome.error.find("cannot be read"), std::string::npos) << outcome.error;
+    platform::DosState machine;
+    EXPECT_EQ(machine.load(tmp.path() + "/fifo"), platform::FileStatus::failed);
+    alarm(0);
 }
 
 }  // namespace
