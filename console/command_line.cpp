@@ -2,10 +2,10 @@
 #include "console/command_line.h"
 
 #include "console/messages.h"
-#include "database/name_folding.h"
 #include "platform/ascii_text.h"
 #include "platform/drives.h"
 #include "platform/files_directory.h"
+#include "platform/name_folding.h"
 #include "platform/output.h"
 #include "platform/process.h"
 #include "platform/program_info.h"

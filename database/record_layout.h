@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "database/name_folding.h"
+#include "platform/name_folding.h"
 
 namespace record_layout {
 

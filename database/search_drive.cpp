@@ -4,12 +4,12 @@
 #include "console/messages.h"
 #include "database/chain_order_scan.h"
 #include "database/dir_finder.h"
-#include "database/name_folding.h"
 #include "database/name_matcher.h"
 #include "database/path_limits.h"
 #include "database/path_of.h"
 #include "database/read_ahead.h"
 #include "database/record_layout.h"
+#include "platform/name_folding.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <utility>
 
-#include "database/match_pattern.h"
-#include "database/name_folding.h"
 #include "platform/ascii_text.h"
+#include "platform/match_pattern.h"
+#include "platform/name_folding.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "database/match_pattern.h"
+#include "platform/match_pattern.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "database/chain_order_scan.h"
 #include "database/db_file.h"
 #include "database/dir_finder.h"
-#include "database/match_pattern.h"
 #include "database/mehrwegbaum.h"
-#include "database/name_folding.h"
 #include "database/name_matcher.h"
 #include "database_support.h"
+#include "platform/match_pattern.h"
+#include "platform/name_folding.h"
 #include "test_support.h"
 
 using namespace std::string_literals;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "database/literal_finder.h"
-#include "database/match_pattern.h"
-#include "database/name_folding.h"
 #include "database/name_matcher.h"
+#include "platform/match_pattern.h"
+#include "platform/name_folding.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "database/match_pattern.h"
+#include "platform/match_pattern.h"
 
 namespace {
 
