@@ -2,9 +2,9 @@
 #include "database/mehrwegbaum.h"
 
 #include "console/messages.h"
-#include "database/name_folding.h"
 #include "database/path_limits.h"
 #include "database/record_layout.h"
+#include "platform/name_folding.h"
 
 namespace {
 
@@ -20,7 +20,10 @@ mwb_element* preorder_next(mwb_element* node, const mwb_element* top) {
 
 unsigned char* Mehrwegbaum::Arena::take_block() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (taken_ == blocks_.size()) blocks_.push_back(std::make_unique<unsigned char[]>(block_size));
+    // Left unwritten: the pages of a block cost memory only once nodes fill them, so the
+    // block each walk thread has begun holds no more than that thread has put in it.
+    if (taken_ == blocks_.size())
+        blocks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(block_size));
     return blocks_[taken_++].get();
 }
 
