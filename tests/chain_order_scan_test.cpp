@@ -317,16 +317,7 @@ TEST(ChainOrderScanWithoutMemory, GivesWayToTheLinks) {
         ASSERT_TRUE(matches_in_chain_order(reader, matcher, found));  // with memory, it scans
         auto scan_without_memory = [&] {
             end_run_when_memory_runs_out();  // as every program does first
-            // No room for another mapping, nor for a larger heap.
-            malloc_trim(0);
-            long pages = 0;
-            if (FILE* statm = fopen("/proc/self/statm", "r")) {
-                if (fscanf(statm, "%ld", &pages) != 1) pages = 0;
-                fclose(statm);
-            }
-            rlimit limit{};
-            limit.rlim_cur = limit.rlim_max = pages * sysconf(_SC_PAGESIZE);
-            setrlimit(RLIMIT_AS, &limit);
+            test::leave_no_address_space();  // no room for a mapping, nor a larger heap
             const bool taken = matches_in_chain_order(reader, matcher, found);
             fputs(taken ? "scanned\n" : "gave way\n", stderr);
             _exit(0);

@@ -1,8 +1,13 @@
-// Helpers of the database tests: the bytes of database files and the names of the two
-// offset widths; ScopedEnv comes along for the tests that map drives.
+// Helpers of the database tests: the bytes of database files, the names of the two offset
+// widths, and a child left without memory; ScopedEnv comes along for the tests that map
+// drives.
 #pragma once
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "scoped_env.h"
@@ -39,6 +44,20 @@ inline std::string example_database(int width) {
 // Test name suffix for a suite run with both offset widths (the parameter: 4 bytes).
 inline std::string width_name(const ::testing::TestParamInfo<bool>& info) {
     return info.param ? "FourByte" : "TwoByte";
+}
+
+// Lowers the address-space limit to what this process maps now, so that the next
+// allocation needing a new mapping or a larger heap fails. For a child about to end.
+inline void leave_no_address_space() {
+    malloc_trim(0);
+    long pages = 0;
+    if (FILE* statm = fopen("/proc/self/statm", "r")) {
+        if (fscanf(statm, "%ld", &pages) != 1) pages = 0;
+        fclose(statm);
+    }
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = pages * sysconf(_SC_PAGESIZE);
+    setrlimit(RLIMIT_AS, &limit);
 }
 
 }  // namespace test

@@ -55,6 +55,34 @@ protected:
         return test::run("/usr/bin/timeout", timed, options);
     }
     test::RunOutput vrz(const std::vector<std::string>& args) { return run("vrz_os2", args); }
+    // The syncs and the renames onto `target` (in the program's folder) that vrz_os2 makes
+    // when run with `argument` under strace, in their order ("sync", "rename"); the run must
+    // end with `code`.
+    std::vector<std::string> traced_syncs_and_renames(const std::string& argument,
+                                                      const std::string& target, int code) {
+        const std::string trace = tmp.path() + "/trace";
+        test::RunOptions options;
+        options.env = environment();
+        options.cwd = tmp.path() + "/c";
+        auto r =
+            test::run("/usr/bin/strace",
+                      {"-f", "-o", trace, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2",
+                       tmp.path() + "/prog/vrz_os2", argument},
+                      options);
+        EXPECT_EQ(r.code, code) << r.err;
+        std::ifstream in(trace);
+        std::string line;
+        std::vector<std::string> calls;
+        while (std::getline(in, line)) {
+            if (line.find("fsync(") != std::string::npos ||
+                line.find("fdatasync(") != std::string::npos)
+                calls.push_back("sync");
+            else if (line.find(target + "\"") != std::string::npos &&
+                     line.find("rename") != std::string::npos)
+                calls.push_back("rename");
+        }
+        return calls;
+    }
     std::string index(const std::string& name = "DRV_E.VRZ") const {
         return tmp.read("prog/" + name);
     }
@@ -415,26 +443,7 @@ TEST_F(IndexIntegrity, WrittenFilesAreCreatedPrivateWhateverTheUmask) {
 TEST_F(IndexIntegrity, ARebuildSyncsTheIndexBeforeItReplacesTheOld) {
     if (system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
     tmp.mkdir("e/TOOLS");
-    const std::string trace = tmp.path() + "/trace";
-    test::RunOptions options;
-    options.env = environment();
-    options.cwd = tmp.path() + "/c";
-    auto r = test::run("/usr/bin/strace",
-                       {"-f", "-o", trace, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2",
-                        tmp.path() + "/prog/vrz_os2", "-rE"},
-                       options);
-    ASSERT_EQ(r.code, 1) << r.err;
-    std::ifstream in(trace);
-    std::string line;
-    std::vector<std::string> calls;
-    while (std::getline(in, line)) {
-        if (line.find("fsync(") != std::string::npos ||
-            line.find("fdatasync(") != std::string::npos)
-            calls.push_back("sync");
-        else if (line.find("DRV_E.VRZ\"") != std::string::npos &&
-                 line.find("rename") != std::string::npos)
-            calls.push_back("rename");
-    }
+    const auto calls = traced_syncs_and_renames("-rE", "DRV_E.VRZ", 1);
     auto rename = std::find(calls.begin(), calls.end(), "rename");
     ASSERT_NE(rename, calls.end()) << "no rename onto the index";
     EXPECT_NE(std::find(calls.begin(), rename, "sync"), rename) << "no sync before the rename";
@@ -448,25 +457,8 @@ TEST_F(IndexIntegrity, AJumpRenamesItsScriptIntoPlaceWithoutWaitingForTheDisk) {
     if (system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
     tmp.mkdir("e/TOOLS");
     ASSERT_EQ(vrz({"-rE"}).code, 1);
-    const std::string trace = tmp.path() + "/trace";
-    test::RunOptions options;
-    options.env = environment();
-    options.cwd = tmp.path() + "/c";
-    auto r = test::run("/usr/bin/strace",
-                       {"-f", "-o", trace, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2",
-                        tmp.path() + "/prog/vrz_os2", "E:tools"},
-                       options);
-    ASSERT_EQ(r.code, 0) << r.err;
-    std::ifstream in(trace);
-    std::string line;
-    bool renamed = false;
-    while (std::getline(in, line)) {
-        EXPECT_EQ(line.find("sync("), std::string::npos) << line;
-        if (line.find("rename") != std::string::npos &&
-            line.find("vrz_temp.cmd\"") != std::string::npos)
-            renamed = true;
-    }
-    EXPECT_TRUE(renamed) << "no rename onto the script";
+    const auto calls = traced_syncs_and_renames("E:tools", "vrz_temp.cmd", 0);
+    EXPECT_EQ(calls, std::vector<std::string>{"rename"});
     EXPECT_NE(test::read_file(tmp.path() + "/prog/vrz_temp.cmd").find("TOOLS"), std::string::npos);
 }
 

@@ -265,15 +265,7 @@ TEST_F(WalkThreads, MemoryRunningOutDuringAWalkOnSeveralThreadsEndsWithMessageTw
         env.set("VRZ_WALK_THREADS", "4");
         DirFinder finder;
         // No room for another mapping: not for a helper's stack, nor for a block of nodes.
-        malloc_trim(0);
-        long pages = 0;
-        if (FILE* statm = fopen("/proc/self/statm", "r")) {
-            if (fscanf(statm, "%ld", &pages) != 1) pages = 0;
-            fclose(statm);
-        }
-        rlimit limit{};
-        limit.rlim_cur = limit.rlim_max = pages * sysconf(_SC_PAGESIZE);
-        setrlimit(RLIMIT_AS, &limit);
+        test::leave_no_address_space();
         finder.walk("E:\\", nullptr);
         fprintf(stderr, "walked %zu\n", tree_preorder(finder.tree().root()).size());
         _exit(0);
