@@ -7,7 +7,6 @@ set -u
 . "$(dirname "$0")/shell_lib.sh"
 bin=$(realpath "${1:?usage: tmux_complete_test.sh BIN_DIR [SCENARIO...]}")
 shift
-src=$(cd "$(dirname "$0")/.." && pwd)
 socket="vrz-complete-$$"
 . "$(dirname "$0")/tmux_lib.sh"
 
@@ -30,13 +29,7 @@ start_dir="$work/e/work/empty"
 completion_in() {
     local sh=$1
     name="c-$sh"
-    case $sh in
-    bash) start_shell=(bash --norc --noprofile -i) functions="$src/shell/vrz.sh" ;;
-    zsh) start_shell=(zsh -f -i) functions="$src/shell/vrz.sh" ;;
-    fish) start_shell=(fish --no-config -i) functions="$src/shell/vrz.fish" ;;
-    esac
-    tm new-session -d -s "$name" -x 120 -y 40 -c "$start_dir" \
-        env PATH="$work/prog:$PATH" HOME="$work/$name" PS1='$ ' "${start_shell[@]}"
+    shell_session "$name" "$sh" 120 40 "$start_dir"
     sleep 1
     prompt=
     [ "$sh" = fish ] && prompt="; function fish_prompt; printf '\$ '; end"

@@ -21,3 +21,18 @@ equals() { [ "$1" = "$2" ]; }
 code() { wait_until 10 test -s "$work/$1/CODE" && cat "$work/$1/CODE"; }
 # Whether the pane shows the screen the test kept in `before`.
 as_before() { equals "$(screen "$1")" "$before"; }
+# shell_session NAME SHELL COLUMNS ROWS DIR: a tmux session NAME running an interactive
+# bash, zsh or fish without start files, in DIR, with $work/prog first on PATH and
+# $work/NAME as HOME; `functions` is then the file of vrz's functions for that shell.
+shell_session() {
+    local name=$1 sh=$2 start_shell
+    local src
+    src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    case $sh in
+    bash) start_shell=(bash --norc --noprofile -i) functions="$src/shell/vrz.sh" ;;
+    zsh) start_shell=(zsh -f -i) functions="$src/shell/vrz.sh" ;;
+    fish) start_shell=(fish --no-config -i) functions="$src/shell/vrz.fish" ;;
+    esac
+    tm new-session -d -s "$name" -x "$3" -y "$4" -c "$5" \
+        env PATH="$work/prog:$PATH" HOME="$work/$name" PS1='$ ' "${start_shell[@]}"
+}

@@ -87,18 +87,11 @@ EOF
 # nothing (the job is not stopped, the change of directory not lost), then Down and
 # Enter change the shell's directory.
 scenario_functions() {
-    src=$(cd "$(dirname "$0")/.." && pwd)
     second_host="$work/e/$(cut -c4- <<<"$second" | tr '\\' /)"
     for sh in bash zsh fish; do
         name="fn-$sh"
         mkdir -p "$work/$name"
-        case $sh in
-        bash) start_shell=(bash --norc --noprofile -i) functions="$src/shell/vrz.sh" ;;
-        zsh) start_shell=(zsh -f -i) functions="$src/shell/vrz.sh" ;;
-        fish) start_shell=(fish --no-config -i) functions="$src/shell/vrz.fish" ;;
-        esac
-        tm new-session -d -s "$name" -x 80 -y 25 -c "$work/$name" \
-            env PATH="$work/prog:$PATH" HOME="$work/$name" PS1='$ ' "${start_shell[@]}"
+        shell_session "$name" "$sh" 80 25 "$work/$name"
         sleep 1
         tm send-keys -t "$name" -l "source '$functions'; vrz E:tool"
         tm send-keys -t "$name" Enter
