@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "cmd/dos_state.h"
-#include "platform/ascii_text.h"
+#include "names/ascii_text.h"
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/small_file.h"

@@ -11,7 +11,7 @@
 
 #include "cmd/cd_script_runner.h"
 #include "cmd/dos_state.h"
-#include "platform/ascii_text.h"
+#include "names/ascii_text.h"
 #include "platform/drives.h"
 #include "platform/exclusions.h"
 #include "platform/files.h"

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/ascii_text.h"
+#include "names/ascii_text.h"
 #include "platform/atomic_file.h"
 #include "platform/drives.h"
 #include "platform/environment.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "console/messages.h"
 #include "database/path_limits.h"
+#include "messages/messages.h"
 #include "platform/atomic_file.h"
 
 void write_cd_script(RunState& state, const char* path) {

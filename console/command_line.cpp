@@ -1,11 +1,11 @@
 // The entry's command line: switches, drive lists, the search text and the help.
 #include "console/command_line.h"
 
-#include "console/messages.h"
-#include "platform/ascii_text.h"
+#include "messages/messages.h"
+#include "names/ascii_text.h"
+#include "names/name_folding.h"
 #include "platform/drives.h"
 #include "platform/files_directory.h"
-#include "platform/name_folding.h"
 #include "platform/output.h"
 #include "platform/process.h"
 #include "platform/program_info.h"

@@ -8,10 +8,10 @@
 #include <ctime>
 #include <optional>
 
-#include "console/messages.h"
 #include "database/db_file.h"
 #include "database/dir_finder.h"
-#include "platform/ascii_text.h"
+#include "messages/messages.h"
+#include "names/ascii_text.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
 #include "platform/files.h"

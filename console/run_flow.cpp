@@ -3,8 +3,8 @@
 
 #include "console/command_line.h"
 #include "console/database_location.h"
-#include "console/messages.h"
 #include "database/dir_finder.h"
+#include "messages/messages.h"
 #include "platform/drives.h"
 #include "platform/process.h"
 #include "selectwin/select_window.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "console/messages.h"
 #include "database/path_limits.h"
+#include "messages/messages.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // DirFinder: walking a drive into the tree and writing its database.
 #include "database/dir_finder.h"
 
-#include "console/messages.h"
 #include "database/drive_walk.h"
 #include "database/path_limits.h"
 #include "database/record_layout.h"
 #include "database/short_name.h"
+#include "messages/messages.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
 #include "platform/files.h"

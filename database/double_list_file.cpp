@@ -1,8 +1,8 @@
 // Writing the result list as a results file: one path and one line feed per entry.
 #include <string>
 
-#include "console/messages.h"
 #include "database/double_list.h"
+#include "messages/messages.h"
 #include "platform/files.h"
 
 void DoubleList::write_to_file(const char* file_name) const {

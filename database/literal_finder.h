@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/name_folding.h"
+#include "names/name_folding.h"
 
 // The test of a search whose pattern is "*TEXT*", for one name at a time or for a whole
 // file of names at once. Small, inline and branch-poor: a copy held in a local lives in

@@ -1,10 +1,10 @@
 // Mehrwegbaum: building the tree, writing it as a database file, emptying it.
 #include "database/mehrwegbaum.h"
 
-#include "console/messages.h"
 #include "database/path_limits.h"
 #include "database/record_layout.h"
-#include "platform/name_folding.h"
+#include "messages/messages.h"
+#include "names/name_folding.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // NameMatcher: sorting a pattern into its shape, and the general case.
 #include "database/name_matcher.h"
 
-#include "platform/match_pattern.h"
+#include "names/match_pattern.h"
 
 NameMatcher::NameMatcher(std::string_view pattern) : pattern_(pattern) {
     std::size_t lead = 0;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "database/literal_finder.h"
-#include "platform/name_folding.h"
+#include "names/name_folding.h"
 
 // Gives what match_pattern gives for the pattern and the folded name, without folding or
 // copying the name first: bytes are folded as they are compared, each in its place in the

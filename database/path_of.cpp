@@ -3,9 +3,9 @@
 
 #include <array>
 
-#include "console/messages.h"
 #include "database/db_file.h"
 #include "database/path_limits.h"
+#include "messages/messages.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/name_folding.h"
+#include "names/name_folding.h"
 
 namespace record_layout {
 

@@ -1,7 +1,6 @@
 // DirFinder::search_drive: matching the names of one drive's database.
 #include <vector>
 
-#include "console/messages.h"
 #include "database/chain_order_scan.h"
 #include "database/dir_finder.h"
 #include "database/name_matcher.h"
@@ -9,7 +8,8 @@
 #include "database/path_of.h"
 #include "database/read_ahead.h"
 #include "database/record_layout.h"
-#include "platform/name_folding.h"
+#include "messages/messages.h"
+#include "names/name_folding.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <string>
 
 #include "cmd/dos_state.h"
-#include "console/messages.h"
 #include "database/db_file.h"
 #include "database/short_name.h"
 #include "dos/terminal_line.h"
-#include "platform/ascii_text.h"
+#include "messages/messages.h"
+#include "names/ascii_text.h"
 #include "platform/cd_hand_off.h"
 #include "platform/output.h"
 #include "platform/volume.h"

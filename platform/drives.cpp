@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/ascii_text.h"
+#include "names/ascii_text.h"
 #include "platform/environment.h"
 #include "platform/exclusions.h"
 #include "platform/small_file.h"

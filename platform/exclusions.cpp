@@ -3,9 +3,9 @@
 
 #include <utility>
 
-#include "platform/ascii_text.h"
-#include "platform/match_pattern.h"
-#include "platform/name_folding.h"
+#include "names/ascii_text.h"
+#include "names/match_pattern.h"
+#include "names/name_folding.h"
 
 namespace platform {
 

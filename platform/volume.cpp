@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/ascii_text.h"
+#include "names/ascii_text.h"
 #include "platform/drives.h"
 #include "platform/mount_table.h"
 

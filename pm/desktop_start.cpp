@@ -4,9 +4,9 @@
 #include "platform/drives.h"
 #include "platform/environment.h"
 #include "platform/files.h"
-#include "platform/pmwin/pmwin.h"
 #include "pm/index_hints.h"
 #include "pm/pm_state.h"
+#include "pmwin/pmwin.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // profile for the next run.
 #include "pm/dialog_positions.h"
 
-#include "platform/pmwin/profile.h"
 #include "pm/pm_state.h"
+#include "pmwin/profile.h"
 
 DialogPosition input_line_position;
 DialogPosition list_box_position;

@@ -1,6 +1,6 @@
 // Where the two dialogs of pm-vrz stand on the screen, kept in its profile between runs.
 #pragma once
-#include "platform/pmwin/pmwin.h"
+#include "pmwin/pmwin.h"
 
 // Lower-left corner of a dialog on the screen, in pixels, and its size (the selection
 // dialog can be resized; 0 keeps the template's). Unknown until it is read from the

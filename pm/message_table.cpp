@@ -1,7 +1,7 @@
 // The message texts of pm-vrz.
 #include "pm/message_table.h"
 
-#include "console/messages.h"
+#include "messages/messages.h"
 
 const char* pm_message_text(int number) {
     if (number == 0) return "Kein Fehler";

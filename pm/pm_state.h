@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/files.h"
-#include "platform/pmwin/pmwin.h"
+#include "pmwin/pmwin.h"
 
 // One line of the results file: the longest full path (4095 bytes) and its line feed.
 constexpr std::size_t result_line_chars = 4096;

@@ -1,9 +1,8 @@
 // pm-vrz: start-up and the hidden main window.
-#include "console/messages.h"
+#include "messages/messages.h"
 #include "platform/drives.h"
 #include "platform/files_directory.h"
 #include "platform/output.h"
-#include "platform/pmwin/wps_objects.h"
 #include "platform/process.h"
 #include "platform/program_info.h"
 #include "pm/desktop_start.h"
@@ -11,6 +10,7 @@
 #include "pm/pm_state.h"
 #include "pm/resources.h"
 #include "pm/search_dialog.h"
+#include "pmwin/wps_objects.h"
 
 namespace {
 

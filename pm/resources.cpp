@@ -4,8 +4,8 @@
 
 #include <iterator>
 
-#include "platform/pmwin/resource_table.h"
 #include "pm/program_icon.h"
+#include "pmwin/resource_table.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Resource ids of pm-vrz: the main window's menu, the two dialogs and their controls.
 #pragma once
-#include "platform/pmwin/pmwin.h"
+#include "pmwin/pmwin.h"
 
 constexpr ULONG ID_MAIN_WINDOW = 1000;  // the menu of the hidden main window
 constexpr USHORT IDM_QUIT = 100;

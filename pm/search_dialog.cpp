@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/files.h"
-#include "platform/pmwin/wps_objects.h"
 #include "platform/spawn.h"
 #include "pm/dialog_positions.h"
 #include "pm/index_hints.h"
@@ -15,6 +14,7 @@
 #include "pm/pm_state.h"
 #include "pm/resources.h"
 #include "pm/selection_dialog.h"
+#include "pmwin/wps_objects.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/pmwin/wps_objects.h"
 #include "pm/dialog_positions.h"
 #include "pm/pm_state.h"
 #include "pm/resources.h"
+#include "pmwin/wps_objects.h"
 
 namespace {
 

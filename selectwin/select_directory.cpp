@@ -1,9 +1,9 @@
 // select_directory and get_key: the key loop of the selection window.
 #include <string>
 
-#include "console/messages.h"
 #include "database/double_list.h"
-#include "platform/ascii_text.h"
+#include "messages/messages.h"
+#include "names/ascii_text.h"
 #include "selectwin/screen/key_codes.h"
 #include "selectwin/screen/terminal_console.h"
 #include "selectwin/select_window.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/messages.h"
 #include "database/double_list.h"
-#include "platform/ascii_text.h"
+#include "messages/messages.h"
+#include "names/ascii_text.h"
 
 namespace {
 

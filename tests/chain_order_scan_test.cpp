@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "console/messages.h"
 #include "database/chain_order_scan.h"
 #include "database/chain_walk.h"
 #include "database/db_file.h"
 #include "database/mehrwegbaum.h"
 #include "database/name_matcher.h"
 #include "database_support.h"
+#include "messages/messages.h"
 #include "test_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "platform/match_pattern.h"
+#include "names/match_pattern.h"
 
 namespace {
 

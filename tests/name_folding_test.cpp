@@ -12,8 +12,8 @@
 #include "database/mehrwegbaum.h"
 #include "database/name_matcher.h"
 #include "database_support.h"
-#include "platform/match_pattern.h"
-#include "platform/name_folding.h"
+#include "names/match_pattern.h"
+#include "names/name_folding.h"
 #include "test_support.h"
 
 using namespace std::string_literals;

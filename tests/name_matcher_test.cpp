@@ -8,8 +8,8 @@
 
 #include "database/literal_finder.h"
 #include "database/name_matcher.h"
-#include "platform/match_pattern.h"
-#include "platform/name_folding.h"
+#include "names/match_pattern.h"
+#include "names/name_folding.h"
 
 namespace {
 

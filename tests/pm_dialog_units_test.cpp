@@ -1,7 +1,7 @@
 // Dialog units to pixels, and PM's lower-left screen positions to FLTK's upper-left.
 #include <gtest/gtest.h>
 
-#include "platform/pmwin/dialog_units.h"
+#include "pmwin/dialog_units.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/pmwin/profile.h"
 #include "pm_gui.h"
+#include "pmwin/profile.h"
 #include "test_support.h"
 
 namespace pmtest {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/pmwin/list_selection.h"
+#include "pmwin/list_selection.h"
 
 namespace {
 

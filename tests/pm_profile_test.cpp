@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/pmwin/profile.h"
+#include "pmwin/profile.h"
 #include "test_support.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/pmwin/wps_objects.h"
 #include "pm_gui.h"
+#include "pmwin/wps_objects.h"
 #include "scoped_env.h"
 #include "test_support.h"
 

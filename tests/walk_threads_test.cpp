@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "console/messages.h"
 #include "database/dir_finder.h"
 #include "database/path_limits.h"
 #include "database_support.h"
 #include "directory_listing.h"
+#include "messages/messages.h"
 #include "platform/output.h"
 #include "test_support.h"
 

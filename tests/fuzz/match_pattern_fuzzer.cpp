@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/match_pattern.h"
+#include "names/match_pattern.h"
 
 namespace {
 

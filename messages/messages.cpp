@@ -1,5 +1,5 @@
 // The message table and fatal_error.
-#include "console/messages.h"
+#include "messages/messages.h"
 
 #include <new>
 #include <string>

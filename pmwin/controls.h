@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/pmwin/dialog_units.h"
-#include "platform/pmwin/resource_table.h"
-#include "platform/pmwin/window_table.h"
+#include "pmwin/dialog_units.h"
+#include "pmwin/resource_table.h"
+#include "pmwin/window_table.h"
 
 // Makes the control of a template item inside the dialog (whose FLTK window is the
 // current group) at the given FLTK rectangle; its handle.

@@ -1,7 +1,7 @@
 // The box for folders the opener did not open. Apart from the folder objects, so that
 // using them does not bring in the windows.
-#include "platform/pmwin/pmwin.h"
-#include "platform/pmwin/wps_objects.h"
+#include "pmwin/pmwin.h"
+#include "pmwin/wps_objects.h"
 
 bool report_folder_openers() {
     const auto failed = settle_folder_openers();

@@ -3,7 +3,7 @@
 // replaces the whole file through a temporary file beside it. A file that does not
 // read back whole and intact cannot be opened.
 #pragma once
-#include "platform/pmwin/pmwin.h"
+#include "pmwin/pmwin.h"
 
 using HINI = LHANDLE;
 

@@ -1,5 +1,5 @@
 // The selection and cursor rules of the three kinds of list box.
-#include "platform/pmwin/list_selection.h"
+#include "pmwin/list_selection.h"
 
 #include <algorithm>
 

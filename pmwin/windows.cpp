@@ -8,12 +8,12 @@
 #include <string>
 
 #include "platform/output.h"
-#include "platform/pmwin/controls.h"
-#include "platform/pmwin/dialog_units.h"
-#include "platform/pmwin/display.h"
-#include "platform/pmwin/pmwin.h"
-#include "platform/pmwin/resource_table.h"
-#include "platform/pmwin/window_table.h"
+#include "pmwin/controls.h"
+#include "pmwin/dialog_units.h"
+#include "pmwin/display.h"
+#include "pmwin/pmwin.h"
+#include "pmwin/resource_table.h"
+#include "pmwin/window_table.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "platform/output.h"
-#include "platform/pmwin/controls.h"
-#include "platform/pmwin/dialog_units.h"
-#include "platform/pmwin/display.h"
-#include "platform/pmwin/pmwin.h"
-#include "platform/pmwin/program_icon.h"
-#include "platform/pmwin/resource_table.h"
-#include "platform/pmwin/trace.h"
-#include "platform/pmwin/window_table.h"
+#include "pmwin/controls.h"
+#include "pmwin/dialog_units.h"
+#include "pmwin/display.h"
+#include "pmwin/pmwin.h"
+#include "pmwin/program_icon.h"
+#include "pmwin/resource_table.h"
+#include "pmwin/trace.h"
+#include "pmwin/window_table.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The program's icon as an FLTK image.
-#include "platform/pmwin/program_icon.h"
+#include "pmwin/program_icon.h"
 
 #include <FL/Fl_RGB_Image.H>
 
 #include <vector>
 
-#include "platform/pmwin/display.h"
-#include "platform/pmwin/resource_table.h"
+#include "pmwin/display.h"
+#include "pmwin/resource_table.h"
 
 const Fl_RGB_Image* program_icon() {
     static std::vector<unsigned char> pixels;

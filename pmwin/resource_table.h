@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/pmwin/pmwin.h"
+#include "pmwin/pmwin.h"
 
 // Window classes a dialog template can name.
 enum class ControlClass { frame, entry_field, button, list_box, spin_button };

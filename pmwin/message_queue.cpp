@@ -3,9 +3,9 @@
 
 #include <deque>
 
-#include "platform/pmwin/display.h"
-#include "platform/pmwin/pmwin.h"
-#include "platform/pmwin/window_table.h"
+#include "pmwin/display.h"
+#include "pmwin/pmwin.h"
+#include "pmwin/window_table.h"
 
 namespace {
 

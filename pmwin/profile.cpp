@@ -6,7 +6,7 @@
 //   per entry: application length u16, application bytes,
 //              key length u16, key bytes, value length u32, value bytes
 //   FNV-1a 32 of everything before     u32
-#include "platform/pmwin/profile.h"
+#include "pmwin/profile.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,5 +1,5 @@
 // The layer's window records, found by handle.
-#include "platform/pmwin/window_table.h"
+#include "pmwin/window_table.h"
 
 #include <FL/Fl_Window.H>
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "platform/output.h"
-#include "platform/pmwin/display.h"
-#include "platform/pmwin/pmwin.h"
-#include "platform/pmwin/program_icon.h"
-#include "platform/pmwin/trace.h"
+#include "pmwin/display.h"
+#include "pmwin/pmwin.h"
+#include "pmwin/program_icon.h"
+#include "pmwin/trace.h"
 
 namespace {
 

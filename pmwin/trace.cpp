@@ -1,5 +1,5 @@
 // The trace file of the window layer.
-#include "platform/pmwin/trace.h"
+#include "pmwin/trace.h"
 
 #include <cstdio>
 #include <string>

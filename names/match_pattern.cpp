@@ -1,5 +1,5 @@
 // The wildcard matcher: greedy with one remembered star.
-#include "platform/match_pattern.h"
+#include "names/match_pattern.h"
 
 bool match_pattern(std::string_view pattern, std::string_view text) {
     std::size_t p = 0, t = 0;

@@ -3,7 +3,7 @@
 #pragma once
 #include <FL/Enumerations.H>
 
-#include "platform/pmwin/dialog_units.h"
+#include "pmwin/dialog_units.h"
 
 constexpr Fl_Font dialog_font = FL_HELVETICA;
 

@@ -1,5 +1,5 @@
 // Finding a template among the program's resources.
-#include "platform/pmwin/resource_table.h"
+#include "pmwin/resource_table.h"
 
 const DialogTemplate* find_dialog_template(HMODULE resources, ULONG id) {
     // Only the program file itself carries resources.

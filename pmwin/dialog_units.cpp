@@ -1,5 +1,5 @@
 // Dialog units and the conversion between PM and FLTK coordinates.
-#include "platform/pmwin/dialog_units.h"
+#include "pmwin/dialog_units.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // Folder objects over host directories, opened by starting the folder opener.
-#include "platform/pmwin/wps_objects.h"
+#include "pmwin/wps_objects.h"
 
 #include <FL/Fl.H>
 
@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ascii_text.h"
+#include "names/ascii_text.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
 #include "platform/files.h"
-#include "platform/pmwin/trace.h"
 #include "platform/spawn.h"
+#include "pmwin/trace.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Entry field, push button and list box: FLTK widgets that behave as the dialogs
 // expect, and the window procedures that answer their messages.
-#include "platform/pmwin/controls.h"
+#include "pmwin/controls.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/output.h"
-#include "platform/pmwin/display.h"
-#include "platform/pmwin/list_selection.h"
-#include "platform/pmwin/trace.h"
+#include "pmwin/display.h"
+#include "pmwin/list_selection.h"
+#include "pmwin/trace.h"
 
 namespace {
 

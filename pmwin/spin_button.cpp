@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/output.h"
-#include "platform/pmwin/controls.h"
-#include "platform/pmwin/display.h"
+#include "pmwin/controls.h"
+#include "pmwin/display.h"
 
 namespace {
 

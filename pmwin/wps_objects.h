@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pmwin/pmwin.h"
+#include "pmwin/pmwin.h"
 
 using HOBJECT = LHANDLE;
 

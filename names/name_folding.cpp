@@ -1,5 +1,5 @@
 // Case folding of names and search texts.
-#include "platform/name_folding.h"
+#include "names/name_folding.h"
 
 namespace folding {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pmwin/pmwin.h"
+#include "pmwin/pmwin.h"
 
 class Fl_Widget;
 class Fl_Window;

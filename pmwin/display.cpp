@@ -1,5 +1,5 @@
 // The X display, its size and the dialog font's metrics.
-#include "platform/pmwin/display.h"
+#include "pmwin/display.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
