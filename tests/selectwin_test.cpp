@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "database/double_list.h"
+#include "memory_console.h"
 #include "platform/output.h"
 #include "platform/process.h"
 #include "selectwin/screen/key_codes.h"
-#include "selectwin/screen/memory_console.h"
 #include "selectwin/screen/terminal_row.h"
 #include "selectwin/select_window.h"
 #include "test_support.h"
