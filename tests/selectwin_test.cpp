@@ -328,6 +328,62 @@ TEST_F(WindowTest, PageDownWithFewerEntriesLeftThanLinesStopsAtTheLast) {
     expect_list(a, 4, 12);
 }
 
+// Page after page down a long list and back up: each page key moves by the lines shown,
+// whether it only takes the highlight to the edge line or scrolls a whole page.
+TEST(Paging, EachPageKeyMovesByAWholePage) {
+    struct Step {
+        int key, index, row, first_shown;
+    };
+    struct Case {
+        int columns, lines, count;
+        int left, top, rows;  // the list area
+        std::vector<Step> steps;
+    };
+    const std::vector<Step> fifty_on_25_lines = {
+        {key::page_down, 12, 12, 1},  {key::page_down, 24, 12, 13}, {key::page_down, 36, 12, 25},
+        {key::page_down, 48, 12, 37}, {key::page_down, 50, 12, 39}, {key::page_down, 50, 12, 39},
+        {key::page_up, 39, 1, 39},    {key::page_up, 27, 1, 27},    {key::page_up, 15, 1, 15},
+        {key::page_up, 3, 1, 3},      {key::page_up, 1, 1, 1},      {key::down, 2, 2, 1},
+        {key::page_down, 12, 12, 1},  {key::up, 11, 11, 1},         {key::page_up, 1, 1, 1},
+    };
+    // A low screen: a page is the eight lines that show.
+    const std::vector<Step> twenty_on_10_lines = {
+        {key::page_down, 8, 8, 1}, {key::page_down, 16, 8, 9}, {key::page_down, 20, 8, 13},
+        {key::page_up, 13, 1, 13}, {key::page_up, 5, 1, 5},    {key::page_up, 1, 1, 1},
+    };
+    const Case cases[] = {
+        {80, 25, 50, 25, 6, 12, fifty_on_25_lines},
+        {40, 10, 20, 5, 2, 8, twenty_on_10_lines},
+    };
+    for (const Case& c : cases) {
+        MemoryConsole screen(c.columns, c.lines);
+        DoubleList list;
+        for (int k = 1; k <= c.count; ++k) list.append(path(k));
+        SelectWindow window(screen);
+        window.open_window(list, title, 30, 12);
+        int step = 0;
+        for (const Step& s : c.steps) {
+            SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.lines) + ", step " +
+                         std::to_string(++step));
+            if (s.key == key::page_down) window.page_down();
+            if (s.key == key::page_up) window.page_up();
+            if (s.key == key::down) window.line_down();
+            if (s.key == key::up) window.line_up();
+            EXPECT_EQ(window.index(), s.index);
+            EXPECT_EQ(window.row(), s.row);
+            EXPECT_STREQ(window.chosen(), path(s.index).c_str());
+            for (int r = 1; r <= c.rows; ++r) {
+                const int y = c.top + r - 1;
+                EXPECT_EQ(screen.text(y, c.left, c.left + 7), path(s.first_shown + r - 1))
+                    << "list line " << r;
+                EXPECT_EQ(screen.screen().cell(c.left, y).attribute,
+                          r == s.row ? highlight : normal)
+                    << "list line " << r;
+            }
+        }
+    }
+}
+
 TEST_F(WindowTest, HorizontalScrollOfALongHighlightedLine) {
     const std::string hundred = long_path(100);
     fill({hundred, "C:\\SHORT"});
