@@ -7,7 +7,8 @@ target_include_directories(vrz_test_console PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE
 target_link_libraries(vrz_test_console PUBLIC vrz_screen)
 
 vrz_layer_test(selectwin_test LAYER selectwin
-  SOURCES selectwin_test.cpp screen_test.cpp key_decoder_test.cpp terminal_session_test.cpp
+  SOURCES selectwin_test.cpp select_filter_test.cpp screen_test.cpp key_decoder_test.cpp
+    terminal_session_test.cpp
   LIBS vrz_selectwin vrz_test_console util)
 
 # Shows the paths given to it in the terminal window and writes the chosen one to a file.
