@@ -42,18 +42,30 @@ std::size_t find_word(std::string_view text, std::string_view word, std::size_t 
 }  // namespace
 
 EntryFilter::EntryFilter(const std::vector<const char*>& entries) {
+    std::vector<std::size_t> lengths;
+    lengths.reserve(entries.size());
     std::size_t size = 0;
-    for (const char* text : entries) size += std::strlen(text) + 1;
-    folded_.reserve(size);
-    starts_.reserve(entries.size() + 1);
     for (const char* text : entries) {
-        starts_.push_back(folded_.size());
-        folded_ += text;
-        folded_ += separator;
+        lengths.push_back(std::strlen(text));
+        size += lengths.back() + 1;
     }
-    starts_.push_back(folded_.size());
-    // The separator ends every UTF-8 sequence, so the whole folds as each entry alone.
-    fold_name(folded_);
+    folded_.resize(size);
+    starts_.reserve(entries.size() + 1);
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        starts_.push_back(at);
+        // Byte by byte as fold_name folds the entry alone, read from the entry itself.
+        const auto* bytes = reinterpret_cast<const unsigned char*>(entries[k]);
+        const std::size_t n = lengths[k];
+        char* out = folded_.data() + at;
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char c = bytes[i];
+            out[i] = static_cast<char>(c < 0x80 ? folding::alone(c) : folding::high(bytes, n, i));
+        }
+        at += n;
+        folded_[at++] = separator;
+    }
+    starts_.push_back(at);
 }
 
 std::vector<std::size_t> EntryFilter::matching(std::string_view filter) const {

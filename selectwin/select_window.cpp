@@ -107,6 +107,9 @@ void SelectWindow::open_window(Entries entries, const char* title, int width, in
     entries_ = std::move(entries);
     shown_ = entries_;
     count_ = static_cast<int>(shown_.size());
+    // Folded now rather than at "/", so that no key of the filter line waits for it:
+    // on a list of 100,000 entries the fresh memory alone costs milliseconds.
+    words_ = std::make_unique<EntryFilter>(entries_);
     line_buffer_ = std::make_unique_for_overwrite<char[]>(max_line + 1);
     const std::size_t title_size = std::strlen(title) + 1;
     title_ = std::make_unique_for_overwrite<char[]>(title_size);
@@ -460,7 +463,6 @@ void SelectWindow::open_filter() {
     if (filter_open_) return;
     filter_open_ = true;
     filter_.clear();
-    if (!words_) words_ = std::make_unique<EntryFilter>(entries_);
     if (framed_) {
         draw_bottom_line();
         use_list_window();

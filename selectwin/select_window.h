@@ -165,7 +165,7 @@ private:
     Entries shown_;             // those the filter lets through, in the same order
     bool filter_open_ = false;
     std::string filter_;                  // the bytes typed into the filter line
-    std::unique_ptr<EntryFilter> words_;  // made when the filter line first opens
+    std::unique_ptr<EntryFilter> words_;  // the entries folded, to look for typed words in
 };
 
 // Shows the list (at least two entries) in a window on the terminal and returns the
