@@ -112,4 +112,43 @@ scenario_functions() {
     done
 }
 
+# "order recent" in the drive table file: the directories jumped to come first in the
+# window, the most recent first, the others after them in the index's order; a choice
+# made through the filter line is remembered as well.
+scenario_order_recent() {
+    mkdir -p "$work/cfg/vrz" "$work/prog2" "$work/r/x/zielC" "$work/r/zielB" "$work/r/y/zielA" \
+        "$work/recent"
+    cp "$bin/vrz_os2" "$bin/cmd" "$work/prog2/"
+    printf 'R=%s\nP=%s\norder recent\n' "$work/r" "$work/prog2" >"$work/cfg/vrz/drives"
+    finder() { env -u VRZ_DRIVES XDG_CONFIG_HOME="$work/cfg" "$work/prog2/vrz_os2" "$@"; }
+    finder -rR >/dev/null
+    finder -p="$work/index-order" R:ziel
+    finder -x R:zielB >/dev/null
+    finder -x R:zielA >/dev/null
+    check "order: the jumps are remembered, the latest first" \
+        $'R:\\y\\zielA\nR:\\zielB' "$(cat "$work/prog2/recent-choices")"
+    tm new-session -d -s recent -x 80 -y 25 -c "$work/recent" sh -c \
+        "trap : INT; echo 'vorher \$ '; while [ ! -e GO ]; do sleep 0.05; done;
+         env -u VRZ_DRIVES XDG_CONFIG_HOME='$work/cfg' '$work/prog2/vrz_os2' R:ziel 2>ERR;
+         echo \$? >CODE; exec sleep 600"
+    wait_until 10 shows recent 'vorher'
+    before=$(screen recent)
+    touch "$work/recent/GO"
+    check "order: the window opens" 0 "$(status_of wait_until 10 shows recent 'Verzeichnisauswahl')"
+    shown=$(screen recent | grep -o 'R:\\[^ ]*' | paste -sd ' ')
+    check "order: A, B, then C" 'R:\y\zielA R:\zielB R:\x\zielC' "$shown"
+    tm send-keys -t recent /
+    tm send-keys -t recent -l zielc
+    tm send-keys -t recent Enter
+    check "order: the filter's choice ends the finder" 0 "$(code recent)"
+    check "order: its script holds C" 'CD "R:\x\zielC"'$'\r' \
+        "$(sed -n 3p "$work/prog2/vrz_temp.cmd")"
+    check "order: C is remembered first" $'R:\\x\\zielC\nR:\\y\\zielA\nR:\\zielB' \
+        "$(cat "$work/prog2/recent-choices")"
+    check "order: the terminal is as before" 0 "$(status_of wait_until 5 as_before recent)"
+    finder -p="$work/recent/results" R:ziel
+    check "order: the results file keeps the index's order" \
+        "$(cat "$work/index-order")" "$(cat "$work/recent/results")"
+}
+
 run_scenarios "$@"
