@@ -3,8 +3,10 @@
 // recent first, and the window shows those its search found before the others.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/mapped_file.h"
 #include "selectwin/select_window.h"
 
 class DoubleList;
@@ -31,16 +33,21 @@ public:
     void remember(const char* chosen);
 
     // The remembered directories, the most recent first.
-    const std::vector<std::string>& paths();
+    std::vector<std::string> paths();
 
 private:
+    // Maps the file and finds its lines; once.
     void read();
-    void write();
+    // Whether a remembered line stays in the file besides the chosen one.
+    bool kept(std::string_view line, std::string_view chosen) const;
 
     std::string file_;  // DOS path
     bool enabled_;
     bool read_ = false;
     bool usable_ = true;  // false: something other than a readable file lies there
-    bool changed_ = false;
-    std::vector<std::string> paths_;
+    // The file as it was read (a jump only ever reads and writes it once), and its lines:
+    // paths, CR LF read as LF, empty lines and repeats left out.
+    platform::MappedFile mapped_;
+    std::vector<std::string_view> lines_;
+    std::vector<std::string> gone_;  // remembered directories found to be gone
 };

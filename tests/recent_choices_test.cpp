@@ -85,19 +85,20 @@ TEST_F(Recent, TheFileIsPrivateAndKeepsAThousand) {
     for (int k = 0; k < 1005; ++k) dirs.push_back(dir("d" + std::to_string(k)));
     for (const std::string& d : dirs) RecentChoices(files, true).remember(d.c_str());
     RecentChoices recent(files, true);
-    ASSERT_EQ(recent.paths().size(), 1000u);
-    EXPECT_EQ(recent.paths().front(), dirs[1004]);
-    EXPECT_EQ(recent.paths().back(), dirs[5]);
+    const std::vector<std::string> kept = recent.paths();
+    ASSERT_EQ(kept.size(), 1000u);
+    EXPECT_EQ(kept.front(), dirs[1004]);
+    EXPECT_EQ(kept.back(), dirs[5]);
     struct stat st {};
     ASSERT_EQ(stat((tmp.path() + "/state/recent-choices").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     // Chosen again, a directory moves to the front and is not kept twice.
     recent.remember(dirs[500].c_str());
-    RecentChoices again(files, true);
-    EXPECT_EQ(again.paths().size(), 1000u);
-    EXPECT_EQ(again.paths()[0], dirs[500]);
-    EXPECT_EQ(again.paths()[1], dirs[1004]);
-    EXPECT_EQ(std::count(again.paths().begin(), again.paths().end(), dirs[500]), 1);
+    const std::vector<std::string> again = RecentChoices(files, true).paths();
+    EXPECT_EQ(again.size(), 1000u);
+    EXPECT_EQ(again[0], dirs[500]);
+    EXPECT_EQ(again[1], dirs[1004]);
+    EXPECT_EQ(std::count(again.begin(), again.end(), dirs[500]), 1);
 }
 
 TEST_F(Recent, AVanishedDirectoryIsDropped) {
@@ -128,6 +129,12 @@ TEST_F(Recent, AFileOfAnyShapeNeitherStopsTheRunNorIsLost) {
     RecentChoices read(files, true);
     EXPECT_EQ(read.paths(), (std::vector<std::string>{b, "E:\\nirgends", a}));
     EXPECT_EQ(shown(read.order(list)), (std::vector<std::string>{b, a}));
+    read.remember(a.c_str());  // written as the program writes it
+    EXPECT_EQ(file(), a + "\n" + b + "\nE:\\nirgends\n");
+    // The last line without its line feed.
+    tmp.write("state/recent-choices", b + "\n" + "E:\\x");
+    RecentChoices(files, true).remember(a.c_str());
+    EXPECT_EQ(file(), a + "\n" + b + "\nE:\\x\n");
 
     // A directory in the file's place: no order, nothing written, the jump goes on.
     std::filesystem::remove(tmp.path() + "/state/recent-choices");
@@ -164,8 +171,7 @@ TEST_F(Recent, RunsAtOnceNeverLeaveAPartOfAFile) {
             for (int k = t; k < 40; k += 4) RecentChoices(files, true).remember(dirs[k].c_str());
         });
     for (std::thread& r : runs) r.join();
-    RecentChoices after(files, true);
-    const std::vector<std::string>& kept = after.paths();
+    const std::vector<std::string> kept = RecentChoices(files, true).paths();
     ASSERT_FALSE(kept.empty());
     for (const std::string& p : kept)
         EXPECT_NE(std::find(dirs.begin(), dirs.end(), p), dirs.end()) << p;
