@@ -62,7 +62,7 @@ void RecentChoices::read() {
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // an editor's CR LF
-        if (!rememberable(line)) continue;
+        if (line.empty() || line.size() >= path_buffer_size) continue;
         lines_.push_back(line);
     }
     // A path written twice (by hand) counts where it comes first. The program never
