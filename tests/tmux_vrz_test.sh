@@ -112,6 +112,44 @@ scenario_functions() {
     done
 }
 
+# Two matches, one of them a path of more than 1,000 characters (a deep tree on the host
+# has them): the window opens, End shows the long path's end, and Enter jumps there.
+scenario_long_path() {
+    local deep="$work/long" part level dos='L:'
+    part=$(printf 'x%.0s' {1..250})
+    mkdir -p "$work/long/kurz/tiefziel" "$work/longrun" "$work/prog3"
+    for level in 1 2 3 4; do
+        deep="$deep/$level$part"
+        dos="$dos\\$level$part"
+    done
+    mkdir -p "$deep/tiefziel"
+    dos="$dos\\tiefziel"
+    cp "$bin/vrz_os2" "$bin/cmd" "$work/prog3/"
+    longrun() { env VRZ_DRIVES="L=$work/long;P=$work/prog3" "$work/prog3/vrz_os2" "$@"; }
+    longrun -rL >/dev/null
+    check "long path: a path of more than 1,000 characters" 1 "$(( ${#dos} > 1000 ))"
+    tm new-session -d -s longrun -x 80 -y 25 -c "$work/longrun" sh -c \
+        "trap : INT; echo 'vorher \$ '; while [ ! -e GO ]; do sleep 0.05; done;
+         VRZ_DRIVES='L=$work/long;P=$work/prog3' '$work/prog3/vrz_os2' L:tiefziel 2>ERR;
+         echo \$? >CODE; exec sleep 600"
+    wait_until 10 shows longrun 'vorher'
+    before=$(screen longrun)
+    touch "$work/longrun/GO"
+    check "long path: the window opens" 0 "$(status_of wait_until 10 shows longrun 'Verzeichnisauswahl')"
+    # The two matches on lines 11 and 12, in the index's order.
+    line=$(screen longrun | grep -n '│L:\\1xxx*│' | cut -d: -f1)
+    check "long path: listed, cut at the frame" 0 "$(status_of test -n "$line")"
+    [ "$line" = 12 ] && tm send-keys -t longrun Down
+    tm send-keys -t longrun End
+    check "long path: End shows its end" \
+        0 "$(status_of wait_until 5 eval "screen longrun | grep -qF 'xxxxxx\\tiefziel│'")"
+    tm send-keys -t longrun Enter
+    check "long path: Enter jumps" 0 "$(code longrun)"
+    check "long path: the script holds the whole path" "CD \"$dos\""$'\r' \
+        "$(sed -n 3p "$work/prog3/vrz_temp.cmd")"
+    check "long path: the terminal is as before" 0 "$(status_of wait_until 5 as_before longrun)"
+}
+
 # "order recent" in the drive table file: the directories jumped to come first in the
 # window, the most recent first, the others after them in the index's order; a choice
 # made through the filter line is remembered as well.
