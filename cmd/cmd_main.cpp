@@ -174,7 +174,8 @@ int print_usage() {
     return 0;
 }
 
-// One line "L=ROOT" per mapped drive, in letter order, then one per exclusion.
+// One line "L=ROOT" per mapped drive, in letter order, then one per exclusion, then
+// "order recent" when the file asks for it.
 int list_drives() {
     for (const auto& [letter, root] : platform::mapped_drives()) {
         std::string line(1, letter);
@@ -185,6 +186,7 @@ int list_drives() {
     }
     for (const std::string& exclusion : platform::exclusions().describe())
         platform::write_stdout(exclusion + "\n");
+    if (platform::order_recent()) platform::write_stdout("order recent\n");
     platform::flush_stdout();
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "console/command_line.h"
 #include "console/database_location.h"
+#include "console/recent_choices.h"
 #include "database/dir_finder.h"
 #include "messages/messages.h"
 #include "platform/drives.h"
@@ -63,11 +64,13 @@ int run_flow(RunState& state, DirFinder& finder, const Edition& edition) {
         finder.write_results(state.results_file->c_str());
         return 1;
     }
+    RecentChoices recent(state.program_directory, platform::order_recent());
     if (state.match_count == 1)
         state.chosen_path = finder.first_result();
     else if (state.match_count >= 2)
-        state.chosen_path = select_directory(finder.results(), edition.screen_size);
+        state.chosen_path = select_directory(recent.order(finder.results()), edition.screen_size);
     if (!state.chosen_path) return 1;
+    recent.remember(state.chosen_path);
     return edition.finish(state);
 }
 

@@ -27,6 +27,7 @@ std::array<std::string, 26> make_default_table() {
 }
 
 std::array<std::string, 26> roots = make_default_table();
+bool recent_order = false;
 
 int drive_number(char letter) {
     if (!is_ascii_letter(letter)) return -1;
@@ -121,11 +122,19 @@ std::optional<std::string> read_entries(std::string_view text, bool trimmed,
     return std::nullopt;
 }
 
-// The file's lines: entries as in VRZ_DRIVES, blanks around them ignored, or exclusions;
-// "#" at the start of a line or after a blank starts a comment, so a path may still hold one.
+// "order" and what follows it, the one line that orders the selection window.
+constexpr std::string_view order_keyword = "order";
+bool is_order_line(std::string_view line) {
+    return line.substr(0, order_keyword.size()) == order_keyword &&
+           (line.size() == order_keyword.size() || is_blank(line[order_keyword.size()]));
+}
+
+// The file's lines: entries as in VRZ_DRIVES, blanks around them ignored, exclusions, or
+// "order recent"; "#" at the start of a line or after a blank starts a comment, so a path
+// may still hold one.
 std::optional<std::string> read_table_file(const std::string& file, const std::string& text,
-                                           std::array<std::string, 26>& table,
-                                           Exclusions& excluded) {
+                                           std::array<std::string, 26>& table, Exclusions& excluded,
+                                           bool& recent) {
     std::size_t number = 0;
     LetterLines lines{};
     for (std::size_t start = 0; start < text.size();) {
@@ -142,6 +151,13 @@ std::optional<std::string> read_table_file(const std::string& file, const std::s
                 line = line.substr(0, i);
                 break;
             }
+        if (is_order_line(trim_blanks(line))) {
+            if (trim_blanks(trim_blanks(line).substr(order_keyword.size())) != "recent")
+                return file + ":" + std::to_string(number) + ": " + std::string(trim_blanks(line)) +
+                       " (the one order there is: order recent)";
+            recent = true;
+            continue;
+        }
         if (Exclusions::is_exclusion(trim_blanks(line))) {
             if (auto bad = excluded.add(trim_blanks(line), number))
                 return file + ":" + std::to_string(number) + ": " + *bad;
@@ -169,13 +185,14 @@ std::optional<std::string> load_drive_table() {
     auto table = make_default_table();
     // Set but empty counts as unset, as an empty shell variable exported by mistake.
     Exclusions excluded;
+    bool recent = false;
     if (auto value = env("VRZ_DRIVES"); value && !value->empty()) {
         if (auto bad = read_entries(*value, false, table)) return "VRZ_DRIVES: " + *bad;
     } else if (auto file = drive_table_file()) {
         SmallFile read = read_small_file(*file, table_file_limit);
         switch (read.problem) {
         case SmallFileProblem::none:
-            if (auto bad = read_table_file(*file, read.bytes, table, excluded)) return bad;
+            if (auto bad = read_table_file(*file, read.bytes, table, excluded, recent)) return bad;
             break;
         case SmallFileProblem::missing:
             break;  // no file: drive C alone
@@ -189,8 +206,11 @@ std::optional<std::string> load_drive_table() {
     }
     roots = table;
     set_exclusions(std::move(excluded));
+    recent_order = recent;
     return std::nullopt;
 }
+
+bool order_recent() { return recent_order; }
 
 std::vector<std::pair<char, std::string>> mapped_drives() {
     std::vector<std::pair<char, std::string>> drives;

@@ -13,13 +13,19 @@ namespace platform {
 // absolute) when it is set, else the per-user file (drive_table_file), which holds the
 // same entries, one or more to a line, with "#" comments. An empty VRZ_DRIVES counts as
 // unset. Drive C is "/" unless the table names C; "C=-" leaves it out. The file's
-// `exclude` lines become exclusions() (platform/exclusions.h). Returns what is wrong,
+// `exclude` lines become exclusions() (platform/exclusions.h), its line "order recent"
+// order_recent(). Returns what is wrong,
 // naming its source ("VRZ_DRIVES: E=x", "/home/jq/.config/vrz/drives:3: E=x", or the file
 // and why it cannot be read); the table is then left as it was. A missing file is no
 // error; the file must be a regular file of at most 64 KiB, hold no NUL byte and give
 // each letter once (an error names both lines).
 // Called once at start; until then only C is mapped.
 std::optional<std::string> load_drive_table();
+
+// Whether the drive table file holds the line "order recent": the selection window then
+// shows the directories chosen before first. Never with VRZ_DRIVES, nor before
+// load_drive_table.
+bool order_recent();
 
 // $XDG_CONFIG_HOME/vrz/drives, else ~/.config/vrz/drives; nothing without a home.
 std::optional<std::string> drive_table_file();

@@ -1,5 +1,8 @@
 // select_directory and get_key: the key loop of the selection window.
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "database/double_list.h"
 #include "messages/messages.h"
@@ -21,6 +24,18 @@ int window_width(std::size_t longest) {
     return width;
 }
 
+// A key that the open filter line takes as a character: everything printable, and the
+// bytes of characters beyond ASCII (UTF-8 arrives byte by byte).
+bool filter_character(int code) {
+    return (code >= 0x20 && code < 0x7F) || (code >= 0x80 && code <= 0xFF);
+}
+
+std::size_t longest(const Entries& entries) {
+    std::size_t longest = 0;
+    for (const char* text : entries) longest = std::max(longest, std::strlen(text));
+    return longest;
+}
+
 }  // namespace
 
 int get_key(Console& console) {
@@ -32,12 +47,35 @@ int get_key(Console& console) {
 
 const char* select_directory(DoubleList& list, Console& console) {
     if (list.count() == 0) return nullptr;
+    return select_directory(entries_of(list), console);
+}
+
+const char* select_directory(Entries entries, Console& console) {
+    if (entries.empty()) return nullptr;
     SelectWindow window(console);
-    window.open_window(list, title, window_width(list.longest()), max_rows);
+    const int width = window_width(longest(entries));
+    window.open_window(std::move(entries), title, width, max_rows);
     for (;;) {
         const int code = get_key(console);
+        // The open filter line takes the characters; Esc closes it, and the keys that
+        // move the highlight and Enter act as ever.
+        if (window.filter_open()) {
+            if (code == key::escape) {
+                window.close_filter();
+                continue;
+            }
+            if (code == key::backspace) {
+                window.erase_from_filter();
+                continue;
+            }
+            if (filter_character(code)) {
+                window.type_into_filter(code);
+                continue;
+            }
+        }
         switch (code) {
         case key::enter:
+            if (!window.chosen()) break;  // the filter lets nothing through
             window.close_window();
             return window.chosen();
         case key::escape:
@@ -70,6 +108,9 @@ const char* select_directory(DoubleList& list, Console& console) {
         case key::screen_resized:
             window.fit_screen();
             break;
+        case '/':
+            window.open_filter();
+            break;
         default:
             if (platform::is_ascii_letter(code)) window.jump_to_letter(code);
         }
@@ -78,8 +119,13 @@ const char* select_directory(DoubleList& list, Console& console) {
 
 const char* select_directory(DoubleList& list, ScreenSize size) {
     if (list.count() == 0) return nullptr;
+    return select_directory(entries_of(list), size);
+}
+
+const char* select_directory(Entries entries, ScreenSize size) {
+    if (entries.empty()) return nullptr;
     std::string problem;
     std::unique_ptr<TerminalConsole> terminal = TerminalConsole::open(size, problem);
     if (!terminal) no_terminal_error(TerminalNeed::selection_window, problem);
-    return select_directory(list, *terminal);
+    return select_directory(std::move(entries), *terminal);
 }

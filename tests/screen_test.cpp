@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "memory_console.h"
 #include "selectwin/screen/cell_screen.h"
 #include "selectwin/screen/key_codes.h"
-#include "selectwin/screen/memory_console.h"
 #include "selectwin/screen/terminal_row.h"
 
 namespace {

@@ -10,74 +10,25 @@
 #include <vector>
 
 #include "database/double_list.h"
+#include "memory_console.h"
 #include "platform/output.h"
 #include "platform/process.h"
 #include "selectwin/screen/key_codes.h"
-#include "selectwin/screen/memory_console.h"
 #include "selectwin/screen/terminal_row.h"
 #include "selectwin/select_window.h"
 #include "test_support.h"
+#include "window_checks.h"
 
 namespace {
 
+using namespace window_checks;
+
 const char* const title = " Verzeichnisauswahl ";
-constexpr unsigned char normal = 0x70;
-constexpr unsigned char highlight = 0x0F;
 const std::string corner_top_left = "\xDA", corner_top_right = "\xBF";
 constexpr unsigned char vertical = 0xB3, up_arrow = 0x18, down_arrow = 0x19, mark = 0xDB,
                         track = 0xB1;
 
-// Everything a person could see: every cell and the cursor.
-struct Snapshot {
-    std::vector<std::pair<unsigned char, unsigned char>> cells;
-    int column = 0;
-    int line = 0;
-    Console::CursorShape shape = Console::CursorShape::normal;
-    bool operator==(const Snapshot&) const = default;
-};
-
-Snapshot snapshot(const MemoryConsole& console) {
-    const CellScreen& s = console.screen();
-    Snapshot shot;
-    for (int y = 1; y <= s.lines(); ++y)
-        for (int x = 1; x <= s.columns(); ++x)
-            shot.cells.emplace_back(s.cell(x, y).byte, s.cell(x, y).attribute);
-    shot.column = s.cursor_column();
-    shot.line = s.cursor_line();
-    shot.shape = s.cursor_shape();
-    return shot;
-}
-
-// Where two snapshots differ first, for a failure a person can read.
-std::string difference(const Snapshot& a, const Snapshot& b, int columns) {
-    for (std::size_t i = 0; i < a.cells.size() && i < b.cells.size(); ++i) {
-        if (a.cells[i] != b.cells[i]) {
-            char text[96];
-            std::snprintf(text, sizeof text, "cell (%d, %d): %02X/%02X against %02X/%02X",
-                          static_cast<int>(i % columns) + 1, static_cast<int>(i / columns) + 1,
-                          a.cells[i].first, a.cells[i].second, b.cells[i].first, b.cells[i].second);
-            return text;
-        }
-    }
-    return "cursor (" + std::to_string(a.column) + ", " + std::to_string(a.line) + ") against (" +
-           std::to_string(b.column) + ", " + std::to_string(b.line) + ")";
-}
-
 #define EXPECT_SCREEN_EQ(a, b) EXPECT_TRUE((a) == (b)) << difference((a), (b), 80)
-
-// Path k (from 1) of a generated list: "C:\DIR07".
-std::string path(int k) {
-    char text[24];
-    std::snprintf(text, sizeof text, "C:\\DIR%02d", k);
-    return text;
-}
-
-// A line of n characters whose every position can be told apart: "C:\" and then digits.
-std::string long_path(int n) {
-    std::string text = "C:\\";
-    for (int i = 3; i < n; ++i) text.push_back(static_cast<char>('0' + (i + 1) % 10));
-    return text;
-}
 
 // The list area of a window of `width` columns and `rows` lines on the 80 x 25 screen.
 struct Area {
@@ -328,6 +279,62 @@ TEST_F(WindowTest, PageDownWithFewerEntriesLeftThanLinesStopsAtTheLast) {
     expect_list(a, 4, 12);
 }
 
+// Page after page down a long list and back up: each page key moves by the lines shown,
+// whether it only takes the highlight to the edge line or scrolls a whole page.
+TEST(Paging, EachPageKeyMovesByAWholePage) {
+    struct Step {
+        int key, index, row, first_shown;
+    };
+    struct Case {
+        int columns, lines, count;
+        int left, top, rows;  // the list area
+        std::vector<Step> steps;
+    };
+    const std::vector<Step> fifty_on_25_lines = {
+        {key::page_down, 12, 12, 1},  {key::page_down, 24, 12, 13}, {key::page_down, 36, 12, 25},
+        {key::page_down, 48, 12, 37}, {key::page_down, 50, 12, 39}, {key::page_down, 50, 12, 39},
+        {key::page_up, 39, 1, 39},    {key::page_up, 27, 1, 27},    {key::page_up, 15, 1, 15},
+        {key::page_up, 3, 1, 3},      {key::page_up, 1, 1, 1},      {key::down, 2, 2, 1},
+        {key::page_down, 12, 12, 1},  {key::up, 11, 11, 1},         {key::page_up, 1, 1, 1},
+    };
+    // A low screen: a page is the eight lines that show.
+    const std::vector<Step> twenty_on_10_lines = {
+        {key::page_down, 8, 8, 1}, {key::page_down, 16, 8, 9}, {key::page_down, 20, 8, 13},
+        {key::page_up, 13, 1, 13}, {key::page_up, 5, 1, 5},    {key::page_up, 1, 1, 1},
+    };
+    const Case cases[] = {
+        {80, 25, 50, 25, 6, 12, fifty_on_25_lines},
+        {40, 10, 20, 5, 2, 8, twenty_on_10_lines},
+    };
+    for (const Case& c : cases) {
+        MemoryConsole screen(c.columns, c.lines);
+        DoubleList list;
+        for (int k = 1; k <= c.count; ++k) list.append(path(k));
+        SelectWindow window(screen);
+        window.open_window(list, title, 30, 12);
+        int step = 0;
+        for (const Step& s : c.steps) {
+            SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.lines) + ", step " +
+                         std::to_string(++step));
+            if (s.key == key::page_down) window.page_down();
+            if (s.key == key::page_up) window.page_up();
+            if (s.key == key::down) window.line_down();
+            if (s.key == key::up) window.line_up();
+            EXPECT_EQ(window.index(), s.index);
+            EXPECT_EQ(window.row(), s.row);
+            EXPECT_STREQ(window.chosen(), path(s.index).c_str());
+            for (int r = 1; r <= c.rows; ++r) {
+                const int y = c.top + r - 1;
+                EXPECT_EQ(screen.text(y, c.left, c.left + 7), path(s.first_shown + r - 1))
+                    << "list line " << r;
+                EXPECT_EQ(screen.screen().cell(c.left, y).attribute,
+                          r == s.row ? highlight : normal)
+                    << "list line " << r;
+            }
+        }
+    }
+}
+
 TEST_F(WindowTest, HorizontalScrollOfALongHighlightedLine) {
     const std::string hundred = long_path(100);
     fill({hundred, "C:\\SHORT"});
@@ -570,40 +577,58 @@ TEST_F(SelectTest, EscPutsScreenAndCursorBackAndEndsWithMessageOne) {
         ::testing::ExitedWithCode(1), "screen as before\nAbbruch durch Benutzer\n");
 }
 
-TEST_F(SelectTest, AnEntryLongerThanALineEndsWithMessageThree) {
-    const std::string too_long = long_path(301);
-    // Among the lines drawn at opening.
-    {
-        std::vector<std::string> texts = {path(1), too_long, path(3)};
-        fill(texts);
-        console.press(key::enter);
-        EXPECT_EXIT(select_directory(list, console), ::testing::ExitedWithCode(3),
-                    "\nFehler : ein String war zu lang\n");
+// A path longer than a display line (300 characters, the widest the window gets) shows
+// as any line wider than the window: cut at the width, Right and End reach its end, and
+// Enter takes it whole. Deep trees on the host have paths of thousands of bytes.
+TEST_F(SelectTest, AnEntryLongerThanALineShowsLikeAnyOther) {
+    struct Case {
+        const char* name;
+        int length, place;      // the long entry's length and place among 20
+        std::vector<int> keys;  // to it, then End
+        int rights;             // Rights after End, which move nothing
+    };
+    const Case cases[] = {
+        {"301 characters, drawn at opening", 301, 2, {key::down, key::end}, 0},
+        {"1,000 characters, below the first page",
+         1000,
+         13,
+         {key::page_down, key::down, key::end},
+         3},
+        {"4,095 characters, the longest path",
+         4095,
+         20,
+         {key::page_down, key::page_down, key::end},
+         1},
+        {"300 characters, a line as ever", 300, 1, {key::end}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryConsole screen(80, 25);
+        DoubleList twenty;
+        const std::string long_one = long_path(c.length);
+        for (int k = 1; k <= 20; ++k) twenty.append(k == c.place ? long_one : path(k));
+        for (int k : c.keys) screen.press(k);
+        for (int i = 0; i < c.rights; ++i) screen.press(key::right);
+        screen.press(key::enter);
+        const Snapshot before = snapshot(screen);
+        const Area a = area(70, 12);
+        std::string at_enter;
+        screen.on_read([&](const MemoryConsole& s) {
+            if (s.keys_left() != 1) return;  // Enter is the last key
+            for (int y = a.top; y <= a.bottom; ++y)
+                if (s.screen().cell(a.left, y).attribute == highlight)
+                    at_enter = s.text(y, a.left, a.right);
+        });
+        EXPECT_EQ(select_directory(twenty, screen), long_one);
+        EXPECT_EQ(at_enter, long_one.substr(long_one.size() - 70)) << "its last 70 characters";
+        EXPECT_SCREEN_EQ(snapshot(screen), before);
     }
-    // Below them, once it is highlighted.
-    MemoryConsole screen(80, 25);
-    DoubleList longer;
-    for (int k = 1; k <= 12; ++k) longer.append(path(k));
-    longer.append(too_long);
-    screen.press({key::page_down, key::down});
-    EXPECT_EXIT(select_directory(longer, screen), ::testing::ExitedWithCode(3),
-                "ein String war zu lang");
+}
 
-    // 300 characters are still a line; End shows its last 70.
-    MemoryConsole fits(80, 25);
-    DoubleList ok;
-    const std::string three_hundred = long_path(300);
-    ok.append(three_hundred);
-    ok.append(path(2));
-    fits.press({key::end, key::enter});
-    const Area a = area(70, 2);
-    int reads = 0;
-    fits.on_read([&](const MemoryConsole& s) {
-        if (++reads == 3) {  // End is read as 0 and its scan code
-            EXPECT_EQ(s.text(a.top, a.left, a.right), three_hundred.substr(230));
-        }
-    });
-    EXPECT_EQ(select_directory(ok, fits), three_hundred);
+// What the display line still guards: a window wider than a line is refused.
+TEST_F(SelectTest, AWindowWiderThanALineEndsWithMessageThree) {
+    fill(2);
+    EXPECT_EXIT(open(302), ::testing::ExitedWithCode(3), "\nFehler : ein String war zu lang\n");
 }
 
 TEST(SelectDirectory, OneEntryOrNoneAtAll) {
@@ -641,51 +666,6 @@ TEST(SelectDirectory, WithoutATerminalEndsWithAClearErrorAndCodeOne) {
               std::string::npos)
         << r.err;
     EXPECT_FALSE(test::file_exists(result));
-}
-
-// What a terminal would be sent for each line of the screen reads as the cells' own
-// characters only: the code-page-850 glyph of a byte, or a letter of the test's UTF-8
-// names; never a character made of frame bytes (such as "\xC4\xBF" read as U+013F) and
-// never a control byte.
-std::string stray_glyphs(const CellScreen& screen) {
-    static const std::set<std::string> allowed = [] {
-        std::set<std::string> glyphs = {"ä", "ö", "ü", "ß", "Ä", "Ö", "Ü", "é", "中", "文"};
-        for (int b = 0x80; b <= 0xFF; ++b)
-            glyphs.insert(std::string(platform::cp850_glyph(static_cast<unsigned char>(b))));
-        for (int b = 0x01; b < 0x20; ++b)
-            glyphs.insert(std::string(platform::cp850_glyph(static_cast<unsigned char>(b))));
-        return glyphs;
-    }();
-    std::string found;
-    for (int y = 1; y <= screen.lines(); ++y) {
-        std::string shown;  // without the colour sequences
-        const std::string sent = render_terminal_row(screen.row(y));
-        for (std::size_t k = 0; k < sent.size(); ++k) {
-            if (sent.compare(k, 2, "\x1b[") == 0) {
-                const std::size_t end = sent.find('m', k);
-                if (end != std::string::npos) {
-                    k = end;
-                    continue;
-                }
-            }
-            shown.push_back(sent[k]);
-        }
-        std::size_t i = 0;
-        while (i < shown.size()) {
-            const unsigned char c = static_cast<unsigned char>(shown[i]);
-            if (c < 0x80) {
-                if (c < 0x20 || c == 0x7F)
-                    found += "a control byte on line " + std::to_string(y) + "; ";
-                ++i;
-                continue;
-            }
-            const std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-            if (!allowed.count(shown.substr(i, n)))
-                found += shown.substr(i, n) + " on line " + std::to_string(y) + "; ";
-            i += n;
-        }
-    }
-    return found;
 }
 
 // The window on screens smaller than it: it shrinks to fit, its frame whole on the

@@ -114,18 +114,22 @@ scenario_cancel() {
     done
 }
 
-# An error inside the window (message 3, a line too long to show) puts the terminal back.
-scenario_too_long() {
-    make_list toolong 'C:\EINS' "C:\\$(printf 'x%.0s' {1..298})"
-    start toolong 25
-    wait_until 10 shows toolong 'prompt>'
-    before=$(screen toolong)
-    before_state=$(state toolong)
-    touch "$work/toolong/GO"
-    check "message 3 ends the driver" 0 "$(status_of finished toolong)"
-    check "message 3: exit code 3" 3 "$(result toolong CODE)"
-    check "message 3: its text" $'\nFehler : ein String war zu lang' "$(result toolong ERR)"
-    check "message 3: the terminal is as before" 0 "$(status_of restored toolong)"
+# A path longer than a display line (300 characters) shows as any long line: cut at the
+# frame, End shows its end, and Enter takes it whole.
+scenario_long_path() {
+    long="C:\\$(printf 'x%.0s' {1..990})-das-ende"
+    make_list longpath 'C:\EINS' "$long"
+    start longpath 25
+    open_window longpath; check "long path: the window opens" 0 $?
+    check "long path: cut at the frame" "   │C:\\$(printf 'x%.0s' {1..67})│" "$(line longpath 12)"
+    tm send-keys -t longpath Down End
+    check "long path: End shows its last 70 characters" \
+        0 "$(status_of wait_until 5 highlighted longpath 12 "$(printf 'x%.0s' {1..61})-das-ende")"
+    tm send-keys -t longpath Enter
+    check "long path: Enter ends the driver" 0 "$(status_of finished longpath)"
+    check "long path: exit code 0" 0 "$(result longpath CODE)"
+    check "long path: the whole path is chosen" "$long" "$(result longpath RESULT)"
+    check "long path: the terminal is as before" 0 "$(status_of restored longpath)"
 }
 
 # Every signal that ends the driver from outside: the terminal as before (screen,
@@ -291,6 +295,122 @@ scenario_resize() {
     check "resize: Enter chooses" 0 "$(status_of finished resize)"
     check "resize: the third entry" 'C:\DREI' "$(result resize RESULT)"
     check "resize: the terminal is as before" 0 "$(status_of restored resize)"
+}
+
+# The filter line, as a person sees it: "/" opens it in the frame's bottom border, typed
+# words narrow the list, a filter that lets nothing through says so.
+filter_list=('C:\Programme\alt\notes' 'C:\home\jq\src\vrz')
+for k in $(seq -w 1 30); do filter_list+=("D:\\work\\node_modules\\pkg$k\\src"); done
+filter_list+=('E:\Über\Straße' 'E:\daten\src-alt')
+pkg() { echo "D:\\work\\node_modules\\pkg$1\\src"; }
+filter_pad=$(printf '%23s' '')
+bottom_line() {  # the frame's bottom line with the filter field TEXT: 30 columns inside
+    local rest=$((30 - 1 - ${#1}))
+    printf '%s└─%s%s┘' "$filter_pad" "$1" "$(printf '─%.0s' $(seq 1 "$rest"))"
+}
+scenario_filter_look() {
+    make_list look "${filter_list[@]}"
+    start look 25
+    open_window look; check "filter: the window opens" 0 $?
+    check "filter: the bottom line before /" "$(bottom_line '')" "$(line look 18)"
+    tm send-keys -t look /
+    check "filter: / opens the filter line in the bottom border" \
+        0 "$(status_of wait_until 5 eval 'equals "$(line look 18)" "$(bottom_line "/ ")"')"
+    tm send-keys -t look -l alt
+    check "filter: the typed word in the border" \
+        0 "$(status_of wait_until 5 eval 'equals "$(line look 18)" "$(bottom_line "/alt ")"')"
+    check "filter: the field in bright white on black" 0 "$(status_of highlighted look 18 '/alt ')"
+    check "filter: the first entry let through, highlighted" \
+        0 "$(status_of highlighted look 6 'C:\Programme\alt\notes')"
+    check "filter: the second" "$filter_pad│E:\\daten\\src-alt              ▒" "$(line look 7)"
+    check "filter: blank lines below them" "$filter_pad│                              ▒" \
+        "$(line look 8)"
+    tm send-keys -t look -l q
+    check "filter: nothing let through says so" \
+        0 "$(status_of wait_until 5 shows look '│kein passendes Verzeichnis    ')"
+    tm send-keys -t look Enter
+    sleep 0.3
+    check "filter: Enter on nothing leaves the window open" 0 "$(status_of test ! -e "$work/look/CODE")"
+    tm send-keys -t look BSpace Escape
+    check "filter: Esc closes the filter line" \
+        0 "$(status_of wait_until 5 eval 'equals "$(line look 18)" "$(bottom_line "")"')"
+    check "filter: the whole list again" "$filter_pad│C:\\home\\jq\\src\\vrz            █" \
+        "$(line look 7)"
+    tm send-keys -t look Enter
+    check "filter: Enter ends the driver" 0 "$(status_of finished look)"
+    check "filter: the highlighted entry is chosen" 'C:\Programme\alt\notes' "$(result look RESULT)"
+    check "filter: the terminal is as before" 0 "$(status_of restored look)"
+}
+
+# The filter's keys by a table: NAME|COLUMNSxLINES|KEYS|EXPECTED. KEYS are tmux key names,
+# "=TEXT" a text typed as it is; EXPECTED is the path Enter takes, or "abandoned" for
+# exit code 1 with message 1. Each case checks the terminal afterwards as it was before,
+# the colours included.
+filter_cases=(
+    "word|80x25|=/ =vrz Enter|C:\\home\\jq\\src\\vrz"
+    "two words|80x25|=/ =src Space =07 Enter|$(pkg 07)"
+    "Backspace widens|80x25|=/ =vrzxx BSpace BSpace Enter|C:\\home\\jq\\src\\vrz"
+    "Esc clears the filter|80x25|=/ =pkg07 Escape Down Enter|$(pkg 08)"
+    "Esc twice abandons|80x25|=/ =pkg Escape Escape|abandoned"
+    "Ctrl-C as Esc|80x25|=/ =pkg07 C-c Down Enter|$(pkg 08)"
+    "Ctrl-C twice abandons|80x25|=/ =pkg C-c C-c|abandoned"
+    "PgDn on the narrowed list|80x25|=/ =pkg PageDown PageDown Enter|$(pkg 24)"
+    "PgUp on the narrowed list|80x25|=/ =pkg PageDown PageDown PageDown PageUp Enter|$(pkg 19)"
+    "cursor keys in the filter|80x25|=/ =pkg Down Down Up End Home Left Right Enter|$(pkg 02)"
+    "a letter in the filter|80x25|=/ =e Enter|C:\\Programme\\alt\\notes"
+    "a letter without it|80x25|=e Enter|E:\\Über\\Straße"
+    "a letter after Esc|80x25|=/ =pkg Escape =e Enter|E:\\Über\\Straße"
+    "nothing let through|80x25|=/ =xxx Enter BSpace BSpace BSpace Down Enter|C:\\home\\jq\\src\\vrz"
+    "UTF-8 folded|80x25|=/ =über Enter|E:\\Über\\Straße"
+    "20 x 5|20x5|=/ =vrz Enter|C:\\home\\jq\\src\\vrz"
+    "20 x 5, a page of 3|20x5|=/ =pkg PageDown Down Enter|$(pkg 04)"
+    "20 x 5, Esc twice|20x5|=/ =pkg Escape Escape|abandoned"
+    "300 columns|300x25|=/ =über Space =str Enter|E:\\Über\\Straße"
+    "300 columns, nothing, Esc twice|300x25|=/ =xxx Enter Escape Escape|abandoned"
+)
+coloured_screen() { tm capture-pane -e -p -t "$1"; }
+send_keys() {  # name, then the keys of a case
+    local name=$1 k
+    for k in $2; do
+        case $k in
+        =*) tm send-keys -t "$name" -l "${k#=}" ;;
+        *) tm send-keys -t "$name" "$k" ;;
+        esac
+        # A lone Esc is the key only when nothing follows it at once.
+        case $k in Escape | C-c) sleep 0.3 ;; esac
+    done
+}
+scenario_filter_keys() {
+    local n=0 entry case_name size keys expected width height name coloured_before
+    for entry in "${filter_cases[@]}"; do
+        IFS='|' read -r case_name size keys expected <<<"$entry"
+        name="filter$((++n))"
+        width=${size%x*}
+        height=${size#*x}
+        make_list "$name" "${filter_list[@]}"
+        tm new-session -d -s "$name" -x "$width" -y "$height" -c "$work/$name" \
+            sh "$work/wrapper.sh" "$driver" RESULT -f LIST
+        wait_until 10 shows "$name" 'prompt>'
+        before=$(screen "$name")
+        before_state=$(state "$name")
+        coloured_before=$(coloured_screen "$name")
+        touch "$work/$name/GO"
+        check "$case_name: the window opens" \
+            0 "$(status_of wait_until 10 eval "! as_before '$name'")"
+        send_keys "$name" "$keys"
+        check "$case_name: the driver ends" 0 "$(status_of finished "$name")"
+        if [ "$expected" = abandoned ]; then
+            check "$case_name: exit code 1" 1 "$(result "$name" CODE)"
+            check "$case_name: Abbruch durch Benutzer" "Abbruch durch Benutzer" "$(result "$name" ERR)"
+            check "$case_name: nothing chosen" 0 "$(status_of test ! -e "$work/$name/RESULT")"
+        else
+            check "$case_name: exit code 0" 0 "$(result "$name" CODE)"
+            check "$case_name: the entry chosen" "$expected" "$(result "$name" RESULT)"
+        fi
+        check "$case_name: the terminal is as before" 0 "$(status_of restored "$name")"
+        check "$case_name: its colours as before" "$coloured_before" "$(coloured_screen "$name")"
+        tm kill-session -t "$name"
+    done
 }
 
 run_scenarios "$@"

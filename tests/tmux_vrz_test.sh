@@ -112,4 +112,81 @@ scenario_functions() {
     done
 }
 
+# Two matches, one of them a path of more than 1,000 characters (a deep tree on the host
+# has them): the window opens, End shows the long path's end, and Enter jumps there.
+scenario_long_path() {
+    local deep="$work/long" part level dos='L:'
+    part=$(printf 'x%.0s' {1..250})
+    mkdir -p "$work/long/kurz/tiefziel" "$work/longrun" "$work/prog3"
+    for level in 1 2 3 4; do
+        deep="$deep/$level$part"
+        dos="$dos\\$level$part"
+    done
+    mkdir -p "$deep/tiefziel"
+    dos="$dos\\tiefziel"
+    cp "$bin/vrz_os2" "$bin/cmd" "$work/prog3/"
+    longrun() { env VRZ_DRIVES="L=$work/long;P=$work/prog3" "$work/prog3/vrz_os2" "$@"; }
+    longrun -rL >/dev/null
+    check "long path: a path of more than 1,000 characters" 1 "$(( ${#dos} > 1000 ))"
+    tm new-session -d -s longrun -x 80 -y 25 -c "$work/longrun" sh -c \
+        "trap : INT; echo 'vorher \$ '; while [ ! -e GO ]; do sleep 0.05; done;
+         VRZ_DRIVES='L=$work/long;P=$work/prog3' '$work/prog3/vrz_os2' L:tiefziel 2>ERR;
+         echo \$? >CODE; exec sleep 600"
+    wait_until 10 shows longrun 'vorher'
+    before=$(screen longrun)
+    touch "$work/longrun/GO"
+    check "long path: the window opens" 0 "$(status_of wait_until 10 shows longrun 'Verzeichnisauswahl')"
+    # The two matches on lines 11 and 12, in the index's order.
+    line=$(screen longrun | grep -n '│L:\\1xxx*│' | cut -d: -f1)
+    check "long path: listed, cut at the frame" 0 "$(status_of test -n "$line")"
+    [ "$line" = 12 ] && tm send-keys -t longrun Down
+    tm send-keys -t longrun End
+    check "long path: End shows its end" \
+        0 "$(status_of wait_until 5 eval "screen longrun | grep -qF 'xxxxxx\\tiefziel│'")"
+    tm send-keys -t longrun Enter
+    check "long path: Enter jumps" 0 "$(code longrun)"
+    check "long path: the script holds the whole path" "CD \"$dos\""$'\r' \
+        "$(sed -n 3p "$work/prog3/vrz_temp.cmd")"
+    check "long path: the terminal is as before" 0 "$(status_of wait_until 5 as_before longrun)"
+}
+
+# "order recent" in the drive table file: the directories jumped to come first in the
+# window, the most recent first, the others after them in the index's order; a choice
+# made through the filter line is remembered as well.
+scenario_order_recent() {
+    mkdir -p "$work/cfg/vrz" "$work/prog2" "$work/r/x/zielC" "$work/r/zielB" "$work/r/y/zielA" \
+        "$work/recent"
+    cp "$bin/vrz_os2" "$bin/cmd" "$work/prog2/"
+    printf 'R=%s\nP=%s\norder recent\n' "$work/r" "$work/prog2" >"$work/cfg/vrz/drives"
+    finder() { env -u VRZ_DRIVES XDG_CONFIG_HOME="$work/cfg" "$work/prog2/vrz_os2" "$@"; }
+    finder -rR >/dev/null
+    finder -p="$work/index-order" R:ziel
+    finder -x R:zielB >/dev/null
+    finder -x R:zielA >/dev/null
+    check "order: the jumps are remembered, the latest first" \
+        $'R:\\y\\zielA\nR:\\zielB' "$(cat "$work/prog2/recent-choices")"
+    tm new-session -d -s recent -x 80 -y 25 -c "$work/recent" sh -c \
+        "trap : INT; echo 'vorher \$ '; while [ ! -e GO ]; do sleep 0.05; done;
+         env -u VRZ_DRIVES XDG_CONFIG_HOME='$work/cfg' '$work/prog2/vrz_os2' R:ziel 2>ERR;
+         echo \$? >CODE; exec sleep 600"
+    wait_until 10 shows recent 'vorher'
+    before=$(screen recent)
+    touch "$work/recent/GO"
+    check "order: the window opens" 0 "$(status_of wait_until 10 shows recent 'Verzeichnisauswahl')"
+    shown=$(screen recent | grep -o 'R:\\[^ ]*' | paste -sd ' ')
+    check "order: A, B, then C" 'R:\y\zielA R:\zielB R:\x\zielC' "$shown"
+    tm send-keys -t recent /
+    tm send-keys -t recent -l zielc
+    tm send-keys -t recent Enter
+    check "order: the filter's choice ends the finder" 0 "$(code recent)"
+    check "order: its script holds C" 'CD "R:\x\zielC"'$'\r' \
+        "$(sed -n 3p "$work/prog2/vrz_temp.cmd")"
+    check "order: C is remembered first" $'R:\\x\\zielC\nR:\\y\\zielA\nR:\\zielB' \
+        "$(cat "$work/prog2/recent-choices")"
+    check "order: the terminal is as before" 0 "$(status_of wait_until 5 as_before recent)"
+    finder -p="$work/recent/results" R:ziel
+    check "order: the results file keeps the index's order" \
+        "$(cat "$work/index-order")" "$(cat "$work/recent/results")"
+}
+
 run_scenarios "$@"

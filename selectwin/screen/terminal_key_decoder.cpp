@@ -1,46 +1,30 @@
 // The terminal key decoder: escape sequences to PC scan codes.
 #include "selectwin/screen/terminal_key_decoder.h"
 
-#include <array>
+#include "selectwin/screen/key_codes.h"
 
 namespace {
 
 constexpr unsigned char esc = 0x1B;
-constexpr int extended = 256;
+constexpr int extended = key::extended;
 
-// Keys that terminals send as escape sequences, and their PC scan codes alone and with
-// Shift, Ctrl and Alt.
-enum Named { home, up, page_up, left, right, end, down, page_down, insert, del, f1 };
-constexpr int named_count = f1 + 12;
-
-struct Scans {
-    int plain, shift, ctrl, alt;
-};
-
-constexpr std::array<Scans, named_count> scans = {{
-    {71, 71, 119, 151},  // Home
-    {72, 72, 141, 152},  // Up
-    {73, 73, 132, 153},  // PgUp
-    {75, 75, 115, 155},  // Left
-    {77, 77, 116, 157},  // Right
-    {79, 79, 117, 159},  // End
-    {80, 80, 145, 160},  // Down
-    {81, 81, 118, 161},  // PgDn
-    {82, 82, 146, 162},  // Ins
-    {83, 83, 147, 163},  // Del
-    {59, 84, 94, 104},   // F1
-    {60, 85, 95, 105},    {61, 86, 96, 106},  {62, 87, 97, 107},
-    {63, 88, 98, 108},    {64, 89, 99, 109},  {65, 90, 100, 110},
-    {66, 91, 101, 111},   {67, 92, 102, 112}, {68, 93, 103, 113},  // F10
-    {133, 135, 137, 139},                                          // F11
-    {134, 136, 138, 140},                                          // F12
-}};
+using key::scan::del;
+using key::scan::down;
+using key::scan::end;
+using key::scan::f1;
+using key::scan::home;
+using key::scan::insert;
+using key::scan::left;
+using key::scan::page_down;
+using key::scan::page_up;
+using key::scan::right;
+using key::scan::up;
 
 // Modifier bits as xterm counts them (its parameter is 1 + these).
 constexpr int shift_bit = 1, alt_bit = 2, ctrl_bit = 4, meta_bit = 8;
 
 int named_code(int named, int modifiers) {
-    const Scans& s = scans[static_cast<std::size_t>(named)];
+    const key::scan::Codes& s = key::scan::named[static_cast<std::size_t>(named)];
     if (modifiers & (alt_bit | meta_bit)) return extended + s.alt;
     if (modifiers & ctrl_bit) return extended + s.ctrl;
     if (modifiers & shift_bit) return extended + s.shift;
@@ -98,8 +82,8 @@ int alt_code(unsigned char c) {
 
 // A byte that is no part of an escape sequence.
 int plain_code(unsigned char c) {
-    if (c == 0) return extended + 3;  // Ctrl+Space, as the PC keyboard reports Ctrl+@
-    if (c == 0x7F) return 8;          // the Backspace key of most terminals
+    if (c == 0) return extended + key::scan::ctrl_space;
+    if (c == 0x7F) return 8;  // the Backspace key of most terminals
     return c;
 }
 
@@ -248,7 +232,7 @@ Parse parse_csi(std::string_view s) {
     case '@':
         return named >= 0 ? named_key(length, named, ctrl_bit | shift_bit) : dropped(length);
     case 'Z':
-        return key_of(length, extended + 15);  // Shift+Tab
+        return key_of(length, extended + key::scan::shift_tab);
     default:
         return dropped(length);
     }

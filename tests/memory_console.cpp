@@ -1,5 +1,5 @@
 // MemoryConsole: the in-memory console with its scripted keyboard.
-#include "selectwin/screen/memory_console.h"
+#include "memory_console.h"
 
 #include "selectwin/screen/key_codes.h"
 
